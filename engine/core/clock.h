@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+namespace sk {
+
+// Game time as components read it. Inside FixedUpdate and physics callbacks, `time` is the
+// fixed-step time and `deltaTime` the fixed step.
+struct Clock {
+    double time = 0;             // seconds of game time at the current frame (or fixed step)
+    double frameTime = 0;        // seconds of game time at the current frame
+    double fixedTime = 0;        // seconds of game time at the current fixed step
+    double realtimeSinceStartup = 0;
+    float deltaTime = 0;         // game seconds since the previous frame (or the fixed step)
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;  // 50 steps per simulated second
+    float timeScale = 1;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+}  // namespace sk

@@ -1,0 +1,31 @@
+#include "engine/core/component.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+
+namespace sk {
+
+SK_REFLECT(Component) { t.field("enabled", &Component::enabled_); }
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+World& Component::world() const { return gameObject_->world(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+void Component::setName(std::string name) { gameObject_->setName(std::move(name)); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (gameObject_) gameObject_->world().onEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+bool Component::destroyRequested() const { return destroyRequested_ || gameObject_->destroyRequested(); }
+
+RoutineId Component::StartRoutine(Routine routine) { return world().StartRoutine(this, std::move(routine)); }
+void Component::StopRoutine(RoutineId id) { world().StopRoutine(id); }
+void Component::StopAllRoutines() { world().StopRoutinesOf(this); }
+
+}  // namespace sk

@@ -1,0 +1,91 @@
+#pragma once
+// A behaviour attached to a scene object. The engine calls its hooks; see World for the order.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/type_macros.h"
+
+namespace sk {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+    SK_OBJECT(Component, void)
+public:
+    static constexpr TypeKind kKind = TypeKind::Component;
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    World& world() const;
+    const std::string& name() const override;
+    void setName(std::string name) override;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Lookups on this component's object (see GameObject).
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Timed routines run until they finish, StopAllRoutines is called, or this component's
+    // object is deactivated or destroyed. Disabling the component alone does not stop them.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Contact hooks, delivered after each physics step.
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+
+    // Engine hook: the object was asked to be destroyed (the real destruction comes at the end
+    // of the frame). Engine systems use it to leave the physics world at once.
+    virtual void OnDestroyRequested() {}
+    // Engine hook: the object or this component stopped or started taking part in the world
+    // (active in hierarchy and enabled). Called around OnEnable / OnDisable.
+    virtual void OnParticipationChanged(bool /*participating*/) {}
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+    bool destroyRequested() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Prototype;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyRequested_ = false;
+    bool startQueued_ = false;
+};
+
+}  // namespace sk

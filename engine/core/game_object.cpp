@@ -1,0 +1,53 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+
+namespace sk {
+
+SK_REFLECT(GameObject) {}
+
+GameObject::GameObject(World* world, std::string name) : world_(world) {
+    setName(std::move(name));
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->gameObject_ = this;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o;) {
+        if (!o->activeSelf_) return false;
+        Transform* p = o->transform_->parent();
+        o = p ? p->gameObject() : nullptr;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    world_->onActiveChanged(this, was);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    c->gameObject_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    world_->onComponentAttached(raw);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (type.kind != TypeKind::Component || !type.create) return nullptr;
+    std::unique_ptr<Object> o = type.create();
+    auto* c = dynamic_cast<Component*>(o.get());
+    if (!c) return nullptr;
+    o.release();
+    attach(std::unique_ptr<Component>(c));
+    return c;
+}
+
+}  // namespace sk

@@ -1,0 +1,124 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+namespace sk {
+namespace {
+
+// One mutex guards the capture list and every capture's lines, so a capture can be read
+// while another thread logs.
+std::mutex& CaptureMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+
+std::atomic<LogLevel>& Minimum() {
+    static std::atomic<LogLevel> level{LogLevel::Info};
+    return level;
+}
+
+spdlog::level::level_enum ToSpdlog(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return spdlog::level::debug;
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::err;
+}
+
+// Kept out of spdlog's registry so nothing else can replace or drop it by name.
+spdlog::logger& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto made = std::make_shared<spdlog::logger>("skyknock", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        made->set_pattern("[%l] %v");
+        made->set_level(spdlog::level::trace);
+        made->flush_on(spdlog::level::warn);
+        return made;
+    }();
+    return *logger;
+}
+
+}  // namespace
+
+const char* ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "error";
+}
+
+namespace log {
+
+void Write(LogLevel level, std::string_view text) {
+    {
+        std::lock_guard lock(CaptureMutex());
+        for (LogCapture* capture : Captures()) capture->Record(level, text);
+    }
+    if (level >= Minimum().load(std::memory_order_relaxed)) Logger().log(ToSpdlog(level), text);
+}
+
+void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+void Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void SetMinimumLevel(LogLevel level) { Minimum().store(level, std::memory_order_relaxed); }
+LogLevel MinimumLevel() { return Minimum().load(std::memory_order_relaxed); }
+
+}  // namespace log
+
+LogCapture::LogCapture() {
+    std::lock_guard lock(CaptureMutex());
+    Captures().push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    std::lock_guard lock(CaptureMutex());
+    auto& captures = Captures();
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+void LogCapture::Record(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
+
+std::vector<LogLine> LogCapture::lines() const {
+    std::lock_guard lock(CaptureMutex());
+    return lines_;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(CaptureMutex());
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& line) {
+        return line.level == level && line.text.find(text) != std::string::npos;
+    });
+}
+
+size_t LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(CaptureMutex());
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) {
+        return line.text.find(text) != std::string::npos;
+    }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(CaptureMutex());
+    lines_.clear();
+}
+
+}  // namespace sk

@@ -1,0 +1,84 @@
+#pragma once
+// The one log of the engine and the game. Lines go to stderr; tests capture them to check the
+// diagnostic texts players never see.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace sk {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+const char* ToString(LogLevel level);
+
+namespace log {
+
+void Write(LogLevel level, std::string_view text);
+void Debug(std::string_view text);
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+
+// Filters what reaches stderr only; captures still see every line, so a quiet test run can
+// still check its warnings.
+void SetMinimumLevel(LogLevel level);
+LogLevel MinimumLevel();
+
+// Formatting forms take at least one argument, so a plain message never goes through the
+// format parser (a stray brace in a key name must not break a log line).
+template <class A0, class... A>
+void Write(LogLevel level, fmt::format_string<A0, A...> format, A0&& a0, A&&... rest) {
+    Write(level, std::string_view(fmt::format(format, std::forward<A0>(a0), std::forward<A>(rest)...)));
+}
+template <class A0, class... A>
+void Debug(fmt::format_string<A0, A...> format, A0&& a0, A&&... rest) {
+    Write(LogLevel::Debug, std::string_view(fmt::format(format, std::forward<A0>(a0), std::forward<A>(rest)...)));
+}
+template <class A0, class... A>
+void Info(fmt::format_string<A0, A...> format, A0&& a0, A&&... rest) {
+    Write(LogLevel::Info, std::string_view(fmt::format(format, std::forward<A0>(a0), std::forward<A>(rest)...)));
+}
+template <class A0, class... A>
+void Warning(fmt::format_string<A0, A...> format, A0&& a0, A&&... rest) {
+    Write(LogLevel::Warning, std::string_view(fmt::format(format, std::forward<A0>(a0), std::forward<A>(rest)...)));
+}
+template <class A0, class... A>
+void Error(fmt::format_string<A0, A...> format, A0&& a0, A&&... rest) {
+    Write(LogLevel::Error, std::string_view(fmt::format(format, std::forward<A0>(a0), std::forward<A>(rest)...)));
+}
+
+}  // namespace log
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// While alive, records every line written from any thread. Captures nest: each live capture
+// sees every line written during its lifetime.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> lines() const;
+    // Substring matches, so tests can check a message without its variable parts.
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    size_t Count(std::string_view text) const;
+    void Clear();
+
+private:
+    friend void log::Write(LogLevel, std::string_view);
+    void Record(LogLevel level, std::string_view text);
+
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace sk

@@ -1,0 +1,104 @@
+#include "engine/core/scene_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace sk {
+
+SceneManager::SceneManager(World& world) : world_(world), persistent_(std::make_unique<Scene>()) {
+    persistent_->name = "DontDestroyOnLoad";
+    persistent_->isLoaded = true;
+    persistent_->handle = nextHandle_++;
+}
+
+SceneManager::~SceneManager() = default;
+
+Scene* SceneManager::CreateScene(std::string name) {
+    auto s = std::make_unique<Scene>();
+    s->name = std::move(name);
+    s->isLoaded = true;
+    s->handle = nextHandle_++;
+    Scene* raw = s.get();
+    scenes_.push_back(std::move(s));
+    if (!active_) active_ = raw;
+    return raw;
+}
+
+std::vector<Scene*> SceneManager::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        if (s->isLoaded) out.push_back(s.get());
+    return out;
+}
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (!inFrame) {
+        performLoad(buildIndex, mode);
+        return;
+    }
+    pending_.push_back({buildIndex, mode, nullptr, world_.clock().frameCount + 1});
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    // Never finished in the frame that asked for it.
+    pending_.push_back({buildIndex, mode, op, world_.clock().frameCount + (inFrame ? 2u : 1u)});
+    return op;
+}
+
+void SceneManager::ProcessPending() {
+    const uint64_t frame = world_.clock().frameCount;
+    std::vector<Pending> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->readyFrame <= frame) {
+            due.push_back(std::move(*it));
+            it = pending_.erase(it);
+        } else {
+            if (it->op) it->op->progress = 0.5f;
+            ++it;
+        }
+    }
+    for (auto& p : due) {
+        performLoad(p.buildIndex, p.mode);
+        if (p.op) {
+            p.op->progress = 1;
+            p.op->isDone = true;
+            p.op->completed.Invoke(p.op.get());
+        }
+    }
+}
+
+void SceneManager::UnloadScene(int buildIndex) {
+    for (auto it = scenes_.begin(); it != scenes_.end(); ++it)
+        if ((*it)->buildIndex == buildIndex && (*it)->isLoaded) {
+            world_.DestroyScene(it->get());
+            if (active_ == it->get()) active_ = nullptr;
+            scenes_.erase(it);
+            if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
+            return;
+        }
+}
+
+void SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
+    if (!builder_ || buildIndex < 0 || buildIndex >= builder_->sceneCount()) {
+        log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    if (mode == LoadSceneMode::Single) {
+        for (auto& s : scenes_) world_.DestroyScene(s.get());
+        scenes_.clear();
+        active_ = nullptr;
+    }
+    auto s = std::make_unique<Scene>();
+    s->buildIndex = buildIndex;
+    s->path = builder_->scenePath(buildIndex);
+    s->handle = nextHandle_++;
+    Scene* raw = s.get();
+    scenes_.push_back(std::move(s));
+    if (mode == LoadSceneMode::Single || !active_) active_ = raw;
+    World::WakeBatch batch(world_);
+    if (!builder_->Build(world_, *raw)) log::Error("LoadScene: scene " + raw->path + " failed to build");
+    raw->isLoaded = true;
+}
+
+}  // namespace sk

@@ -1,0 +1,71 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, and its ordered children.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace sk {
+
+class Transform : public Component {
+    SK_OBJECT(Transform, Component)
+public:
+    Transform* parent() const { return parent_; }
+    // Keeps the world placement unless worldPositionStays is false.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(index); }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    Transform* Find(std::string_view path) const;  // "Body/Pelvis", relative to this
+    Transform* root();
+    bool IsChildOf(const Transform* other) const;  // true for itself too
+
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vector3& p);
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quaternion& q);
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
+    void setLocalEulerAngles(const Vector3& e) { setLocalRotation(QuaternionFromEuler(e)); }
+
+    Vector3 position() const;
+    void setPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return EulerFromQuaternion(rotation()); }
+    void setEulerAngles(const Vector3& e) { setRotation(QuaternionFromEuler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * axis::forward; }
+    Vector3 up() const { return rotation() * axis::up; }
+    Vector3 right() const { return rotation() * axis::right; }
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    void Translate(const Vector3& delta) { setPosition(position() + delta); }
+    void LookAt(const Vector3& worldPoint, const Vector3& up = axis::up);
+
+    // Counts every change of this transform or an ancestor; systems use it to notice moves.
+    uint64_t changeStamp() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    void touch();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    uint64_t stamp_ = 0;
+};
+
+}  // namespace sk

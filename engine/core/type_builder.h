@@ -1,0 +1,126 @@
+#pragma once
+// Declaring a type's fields and operations: see SK_REFLECT below.
+#include <any>
+#include <memory>
+#include <span>
+#include <type_traits>
+#include <utility>
+
+#include "engine/core/field_codec.h"
+#include "engine/core/reflection.h"
+
+namespace sk {
+
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // A field designers set in content; copied when the object is instantiated.
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, C>, "field must belong to the reflected class");
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldCodec<F>::name();
+        f.read = [member](void* self, const Json& j, LoadContext& ctx) {
+            FieldCodec<F>::read(static_cast<C*>(self)->*member, j, ctx);
+        };
+        f.write = [member](const void* self) { return FieldCodec<F>::write(static_cast<const C*>(self)->*member); };
+        f.copy = [member](void* self, const void* source, CloneContext& ctx) {
+            CopyField(static_cast<C*>(self)->*member, static_cast<const C*>(source)->*member, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A public operation that response lists, buttons and animations may call.
+    template <class R, class Owner, class... P>
+    TypeBuilder& method(const char* name, R (Owner::*fn)(P...)) {
+        return addMethod<P...>(name, [fn](void* self, std::span<const std::any> args) {
+            invokeWith<P...>(static_cast<C*>(self), fn, args, std::index_sequence_for<P...>{});
+        });
+    }
+    template <class R, class Owner, class... P>
+    TypeBuilder& method(const char* name, R (Owner::*fn)(P...) const) {
+        return addMethod<P...>(name, [fn](void* self, std::span<const std::any> args) {
+            invokeWith<P...>(static_cast<const C*>(self), fn, args, std::index_sequence_for<P...>{});
+        });
+    }
+
+private:
+    template <class... P, class Self, class Fn, size_t... I>
+    static void invokeWith(Self* self, Fn fn, std::span<const std::any> args, std::index_sequence<I...>) {
+        (self->*fn)(std::any_cast<const std::decay_t<P>&>(args[I])...);
+    }
+
+    template <class... P>
+    TypeBuilder& addMethod(const char* name, std::function<void(void*, std::span<const std::any>)> invoke) {
+        MethodInfo m;
+        m.name = name;
+        (m.params.push_back(typeid(std::decay_t<P>)), ...);
+        (m.paramTypeNames.push_back(TypeNameOf<std::decay_t<P>>()), ...);
+        m.signature = m.name + "(";
+        for (size_t i = 0; i < m.paramTypeNames.size(); ++i) m.signature += (i ? "," : "") + m.paramTypeNames[i];
+        m.signature += ")";
+        m.invoke = std::move(invoke);
+        if constexpr (sizeof...(P) == 1) m.parseArgument = argumentParser<std::decay_t<P>...>();
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    template <class P>
+    static std::function<std::any(const Json&, LoadContext&)> argumentParser() {
+        if constexpr (requires(P& p, const Json& j, LoadContext& ctx) { FieldCodec<P>::read(p, j, ctx); }) {
+            return [](const Json& j, LoadContext& ctx) {
+                P value{};
+                FieldCodec<P>::read(value, j, ctx);
+                return std::any(value);
+            };
+        } else if constexpr (std::is_pointer_v<P>) {
+            using Target = std::remove_cv_t<std::remove_pointer_t<P>>;
+            return [](const Json& j, LoadContext& ctx) {
+                Ref<Target> ref;
+                FieldCodec<Ref<Target>>::read(ref, j, ctx);
+                return std::any(static_cast<P>(ref.get()));
+            };
+        } else {
+            return nullptr;
+        }
+    }
+
+    TypeInfo& info_;
+};
+
+template <class C>
+const TypeInfo& BuildType(const char* name) {
+    static TypeInfo info;
+    info.name = name;
+    info.cppType = typeid(C);
+    if constexpr (requires { C::kKind; }) info.kind = C::kKind;
+    else info.kind = TypeKind::Record;
+    if constexpr (!std::is_void_v<typename C::Super>) info.base = &C::Super::StaticType();
+    if constexpr (std::is_base_of_v<Object, C>) {
+        info.fromObject = [](Object* o) -> void* { return static_cast<C*>(o); };
+        if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+            info.create = [] { return std::unique_ptr<Object>(std::make_unique<C>()); };
+    }
+    TypeBuilder<C> builder(info);
+    C::Reflect(builder);
+    TypeRegistry::instance().add(&info);
+    return info;
+}
+
+}  // namespace sk
+
+// Defines the type information of Class; the block that follows declares its fields and
+// operations through `t`. Use it in the class's .cpp, inside the class's namespace.
+#define SK_REFLECT(Class)                                                                    \
+    const ::sk::TypeInfo& Class::StaticType() {                                              \
+        static const ::sk::TypeInfo& info = ::sk::BuildType<Class>(#Class);                  \
+        return info;                                                                         \
+    }                                                                                        \
+    namespace {                                                                              \
+    [[maybe_unused]] const bool skRegistered##Class = (Class::StaticType(), true);           \
+    }                                                                                        \
+    void Class::Reflect([[maybe_unused]] ::sk::TypeBuilder<Class>& t)

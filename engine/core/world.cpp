@@ -1,0 +1,499 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+
+namespace sk {
+
+namespace {
+World* current = nullptr;
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log::Error(std::string("routine failed: ") + e.what());
+    } catch (...) {
+        log::Error("routine failed with an unknown exception");
+    }
+}
+
+World::World() : assets_(std::make_unique<AssetStore>()), scenes_(std::make_unique<SceneManager>(*this)) {
+    MakeCurrent();
+}
+
+World::~World() {
+    // Routines first: their frames may hold handles into the objects below.
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    components_.clear();
+    objects_.clear();
+    prototypes_.clear();
+    systems_.clear();
+    if (current == this) current = previousCurrent_ && previousCurrent_ != this ? previousCurrent_ : nullptr;
+}
+
+World& World::Current() { return *current; }
+World* World::CurrentOrNull() { return current; }
+void World::MakeCurrent() {
+    if (current != this) previousCurrent_ = current;
+    current = this;
+}
+
+// ---- frame loop -------------------------------------------------------------------------
+
+void World::Step(float dt) {
+    MakeCurrent();
+    scenes_->inFrame = true;
+    clock_.unscaledDeltaTime = dt;
+    clock_.realtimeSinceStartup += dt;
+    const float scaled = std::min(dt, clock_.maximumDeltaTime) * clock_.timeScale;
+    clock_.deltaTime = scaled;
+    clock_.frameTime += scaled;
+    clock_.time = clock_.frameTime;
+
+    scenes_->ProcessPending();
+    for (auto& s : systems_) s->BeginFrame();
+    flushStarts();
+    fixedAccumulator_ += scaled;
+    runFixedSteps();
+    flushStarts();
+
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->Update();
+    }
+    resumeRoutines();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->LateUpdate();
+    }
+    for (auto& s : systems_) s->EndFrame();
+    processDestroyQueue();
+    compact();
+    ++clock_.frameCount;
+    scenes_->inFrame = false;
+}
+
+void World::runFixedSteps() {
+    const float step = clock_.fixedDeltaTime;
+    int steps = 0;
+    const int maxSteps = std::max(1, static_cast<int>(clock_.maximumDeltaTime / step + 0.5f));
+    while (fixedAccumulator_ >= step - 1e-7 && steps < maxSteps) {
+        fixedAccumulator_ -= step;
+        ++steps;
+        clock_.inFixedStep = true;
+        clock_.fixedTime += step;
+        clock_.time = clock_.fixedTime;
+        const float savedDelta = clock_.deltaTime;
+        clock_.deltaTime = step;
+        for (size_t i = 0, n = components_.size(); i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->FixedUpdate();
+        }
+        for (auto& s : systems_) s->FixedStep(step);
+        clock_.deltaTime = savedDelta;
+        clock_.inFixedStep = false;
+        clock_.time = clock_.frameTime;
+    }
+    if (steps == maxSteps && fixedAccumulator_ > step) fixedAccumulator_ = 0;  // fell behind: drop the backlog
+}
+
+void World::RunFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+void World::RunSeconds(float seconds, float dt) { RunFrames(static_cast<int>(seconds / dt + 0.5f), dt); }
+
+void World::flushStarts() {
+    // Starts may create components that must start too; keep going until none is left.
+    while (!startQueue_.empty()) {
+        std::vector<Ref<Component>> queue;
+        queue.swap(startQueue_);
+        for (auto& ref : queue) {
+            Component* c = ref.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->enableCalled_ || c->destroyRequested()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+// ---- lifecycle --------------------------------------------------------------------------
+
+bool World::usable(const Component* c, bool includeInactive) const {
+    if (c->destroyRequested()) return false;
+    return includeInactive || c->gameObject()->activeInHierarchy();
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject()->scene() : scenes_->activeScene();
+    if (!scene) scene = scenes_->CreateScene("Untitled");
+    GameObject* o = createObject(std::move(name), scene);
+    if (parent) o->transform()->SetParent(parent, false);
+    return o;
+}
+
+GameObject* World::createObject(std::string name, Scene* scene) {
+    auto o = std::make_unique<GameObject>(this, std::move(name));
+    GameObject* raw = o.get();
+    raw->scene_ = scene;
+    if (scene) {
+        objects_.push_back(std::move(o));
+        components_.push_back(raw->transform());
+    } else {
+        prototypes_.push_back(std::move(o));
+    }
+    return raw;
+}
+
+void World::onComponentAttached(Component* c) {
+    GameObject* o = c->gameObject();
+    if (o->isPrototype()) return;
+    if (c != o->transform()) components_.push_back(c);
+    if (wakeBatchDepth_ > 0) {
+        if (pendingWake_.empty() || pendingWake_.back() != o) pendingWake_.push_back(o);
+        return;
+    }
+    if (o->activeInHierarchy()) awaken(c);
+}
+
+void World::awaken(Component* c) {
+    if (c->awoken_ || c->destroyRequested()) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (c->alive() && c->enabled_ && c->gameObject()->activeInHierarchy() && !c->destroyRequested()) enable(c);
+}
+
+void World::enable(Component* c) {
+    if (c->enableCalled_) return;
+    c->enableCalled_ = true;
+    c->OnParticipationChanged(true);
+    c->OnEnable();
+    if (!c->started_ && !c->startQueued_) {
+        c->startQueued_ = true;
+        startQueue_.push_back(c);
+    }
+}
+
+void World::disable(Component* c) {
+    if (!c->enableCalled_) return;
+    c->enableCalled_ = false;
+    c->OnDisable();
+    c->OnParticipationChanged(false);
+}
+
+void World::onEnabledChanged(Component* c) {
+    GameObject* o = c->gameObject();
+    if (o->isPrototype() || wakeBatchDepth_ > 0 || !o->activeInHierarchy()) return;
+    if (c->enabled_) {
+        if (!c->awoken_) awaken(c);
+        else enable(c);
+    } else {
+        disable(c);
+    }
+}
+
+void World::collectSubtree(GameObject* o, std::vector<GameObject*>& out) const {
+    out.push_back(o);
+    for (Transform* child : o->transform()->children()) collectSubtree(child->gameObject(), out);
+}
+
+void World::onActiveChanged(GameObject* o, bool wasActive) { onParentChanged(o, wasActive); }
+
+void World::onParentChanged(GameObject* o, bool wasActive) {
+    const bool isActive = o->activeInHierarchy();
+    if (o->isPrototype() || wasActive == isActive || wakeBatchDepth_ > 0) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(o, subtree);
+    if (isActive) {
+        for (GameObject* g : subtree) {
+            if (!g->activeInHierarchy()) continue;  // a child that is inactive itself
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (!c->awoken_) awaken(c);
+                else if (c->enabled_) enable(c);
+            }
+        }
+    } else {
+        for (GameObject* g : subtree) {
+            if (!g->activeSelf_ && g != o) {
+                // Already inactive on its own: nothing of it was running.
+            }
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                StopRoutinesOf(c);
+                disable(c);
+            }
+        }
+    }
+}
+
+World::WakeBatch::WakeBatch(World& w) : world_(w) { ++world_.wakeBatchDepth_; }
+
+World::WakeBatch::~WakeBatch() {
+    if (--world_.wakeBatchDepth_ > 0) return;
+    std::vector<GameObject*> pending;
+    pending.swap(world_.pendingWake_);
+    world_.wakeAll(pending);
+}
+
+void World::wakeAll(const std::vector<GameObject*>& objects) {
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (auto& ref : refs) {
+        GameObject* g = ref.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) awaken(g->components_[i].get());
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->isPrototype()) return;
+    Transform* root = object->transform()->root();
+    moveToScene(root->gameObject(), scenes_->dontDestroyOnLoadScene());
+}
+
+void World::moveToScene(GameObject* root, Scene* scene) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (GameObject* g : subtree) g->scene_ = scene;
+}
+
+std::vector<GameObject*> World::objectsInScene(const Scene* scene) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && o->scene_ == scene) out.push_back(o.get());
+    return out;
+}
+
+// ---- destruction ------------------------------------------------------------------------
+
+void World::Destroy(Object* object, float delay) {
+    if (!object || !object->alive()) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({object, clock_.time + delay});
+        return;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(object)) {
+        if (g->isPrototype() || g->destroyRequested_) return;
+        requestDestroy(g);
+        destroyQueue_.push_back(g);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c == c->transform() || c->destroyRequested_ || c->gameObject()->isPrototype()) return;
+        c->destroyRequested_ = true;
+        c->OnDestroyRequested();
+        destroyQueue_.push_back(c);
+    } else {
+        log::Warning("Destroy ignored for " + object->name() + ": data assets live for the whole run");
+    }
+}
+
+void World::requestDestroy(GameObject* o) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(o, subtree);
+    for (GameObject* g : subtree) g->destroyRequested_ = true;
+    for (GameObject* g : subtree)
+        for (size_t i = 0; i < g->components_.size(); ++i) g->components_[i]->OnDestroyRequested();
+}
+
+void World::processDestroyQueue() {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (clock_.time >= delayedDestroys_[i].at) {
+            Ref<Object> o = delayedDestroys_[i].object;
+            delayedDestroys_.erase(delayedDestroys_.begin() + i);
+            if (o) Destroy(o.get());
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may destroy more; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<Ref<Object>> queue;
+        queue.swap(destroyQueue_);
+        for (auto& ref : queue) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (auto* g = dynamic_cast<GameObject*>(o)) destroyNow(g);
+            else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(c);
+        }
+    }
+}
+
+void World::destroyNow(GameObject* o) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(o, subtree);
+    for (GameObject* g : subtree) {
+        g->destroyRequested_ = true;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            StopRoutinesOf(c);
+            disable(c);
+        }
+    }
+    for (GameObject* g : subtree)
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->awoken_) c->OnDestroy();
+        }
+    if (Transform* parent = o->transform()->parent()) {
+        auto& siblings = parent->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), o->transform()), siblings.end());
+        o->transform()->parent_ = nullptr;
+    }
+    for (GameObject* g : subtree) {
+        for (auto& c : g->components_) {
+            c->markDestroyed();
+            auto it = std::find(components_.begin(), components_.end(), c.get());
+            if (it != components_.end()) *it = nullptr;
+        }
+        g->markDestroyed();
+    }
+    needsCompaction_ = true;
+    // Free the objects only after every reference to them in the lists is gone.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    for (auto& owned : objects_)
+        if (owned && !owned->alive()) doomed.push_back(std::move(owned));
+    doomed.clear();
+}
+
+void World::destroyComponentNow(Component* c) {
+    GameObject* g = c->gameObject();
+    StopRoutinesOf(c);
+    disable(c);
+    if (c->awoken_) c->OnDestroy();
+    c->markDestroyed();
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) *it = nullptr;
+    needsCompaction_ = true;
+    auto& list = g->components_;
+    for (auto owned = list.begin(); owned != list.end(); ++owned)
+        if (owned->get() == c) {
+            list.erase(owned);
+            break;
+        }
+}
+
+void World::compact() {
+    if (!needsCompaction_) return;
+    needsCompaction_ = false;
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+void World::DestroyScene(const Scene* scene) {
+    for (GameObject* g : objectsInScene(scene))
+        if (!g->transform()->parent()) Destroy(g);
+    processDestroyQueue();
+    compact();
+}
+
+size_t World::objectCount() const {
+    size_t n = 0;
+    for (auto& o : objects_)
+        if (o && !o->destroyRequested_) ++n;
+    return n;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o && !o->destroyRequested_ && o->name() == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o && !o->destroyRequested_ && o->tag() == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && !o->destroyRequested_ && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+// ---- routines ---------------------------------------------------------------------------
+
+RoutineId World::StartRoutine(Component* owner, Routine routine) {
+    if (!routine.valid() || !owner || owner->destroyRequested() || !owner->gameObject()->activeInHierarchy()) return 0;
+    RoutineEntry e{nextRoutineId_++, owner, owner, routine.release()};
+    auto& p = e.handle.promise();
+    p.frameCounter = &clock_.frameCount;
+    p.clock = &clock_.time;
+    const RoutineId id = e.id;
+    // Runs up to its first wait now.
+    if (resume(e)) routines_.push_back(std::move(e));
+    return id;
+}
+
+bool World::resume(RoutineEntry& e) {
+    e.handle.promise().wait = {};
+    e.handle.resume();
+    if (e.handle.done()) {
+        e.handle.destroy();
+        e.handle = {};
+        return false;
+    }
+    return true;
+}
+
+void World::resumeRoutines() {
+    // Only routines that exist now; ones started during this pass wait for the next frame.
+    std::vector<RoutineId> ids;
+    ids.reserve(routines_.size());
+    for (auto& r : routines_) ids.push_back(r.id);
+    for (RoutineId id : ids) {
+        auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
+        if (it == routines_.end() || !it->handle) continue;
+        if (!it->ownerRef) {
+            it->handle.destroy();
+            routines_.erase(it);
+            continue;
+        }
+        const RoutineWait& w = it->handle.promise().wait;
+        bool due = clock_.frameCount >= w.frame;
+        if (due && w.kind == WaitKind::Seconds) due = clock_.time >= w.until - 1e-9;
+        if (due && w.kind == WaitKind::Condition) due = w.condition && w.condition();
+        if (!due) continue;
+        // Resuming may start or stop routines and so move the entries; work on a copy.
+        RoutineEntry entry = *it;
+        it->handle = {};
+        const bool running = resume(entry);
+        auto again = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
+        if (again == routines_.end()) {
+            // Stopped while it ran (StopAllRoutines inside itself): its frame is ours to free.
+            if (running) entry.handle.destroy();
+            continue;
+        }
+        if (running) again->handle = entry.handle;
+        else routines_.erase(again);
+    }
+}
+
+void World::StopRoutine(RoutineId id) {
+    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
+    if (it == routines_.end()) return;
+    if (it->handle) it->handle.destroy();
+    routines_.erase(it);
+}
+
+void World::StopRoutinesOf(const Component* owner) {
+    for (auto it = routines_.begin(); it != routines_.end();) {
+        if (it->owner == owner) {
+            if (it->handle) it->handle.destroy();
+            it = routines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace sk

@@ -1,0 +1,204 @@
+#pragma once
+// The running game: scene objects, their components and the frame loop that calls them.
+// Frame order (the same with and without a window):
+//   pending scene loads finish; Start for components that have not started; fixed steps
+//   (FixedUpdate, then each system's fixed step: physics and its contact callbacks);
+//   Update; due routines; LateUpdate; each system's frame end (rendering); end-of-frame
+//   destruction.
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/asset_store.h"
+#include "engine/core/clock.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+
+namespace sk {
+
+class SceneManager;
+class Preferences;
+
+// An engine service plugged into the frame loop (physics, navigation, rendering, input).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float dt) {}
+    virtual void EndFrame() {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that components of the running game see through Time, Random and lookups.
+    static World& Current();
+    static World* CurrentOrNull();
+    void MakeCurrent();
+
+    // Runs one frame of dt seconds of real time.
+    void Step(float dt);
+    // Runs frames of a fixed length; used by headless runs and tests.
+    void RunFrames(int frames, float dt = 1.0f / 60.0f);
+    void RunSeconds(float seconds, float dt = 1.0f / 60.0f);
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    RandomGenerator& random() { return random_; }
+    LayerTable& layers() { return layers_; }
+    AssetStore& assets() { return *assets_; }
+    SceneManager& scenes() { return *scenes_; }
+    Preferences* preferences() const { return preferences_; }
+    void setPreferences(Preferences* p) { preferences_ = p; }
+
+    // Scene objects.
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    void Destroy(Object* object, float delay = 0);
+    void DontDestroyOnLoad(GameObject* object);
+    // Copies a live object or a template with its hierarchy; references inside the copied
+    // hierarchy point into the copy. The copy wakes at once.
+    GameObject* Instantiate(const GameObject* source, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject* source, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+    template <class T> T* Instantiate(const T* sourceComponent, const Vector3& position,
+                                      const Quaternion& rotation, Transform* parent = nullptr) {
+        GameObject* copy = Instantiate(sourceComponent->gameObject(), position, rotation, parent);
+        return copy ? copy->GetComponent<T>() : nullptr;
+    }
+
+    // Lookups over loaded scenes; by default only objects active in their hierarchy.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && usable(c, includeInactive))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && usable(c, includeInactive))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    size_t objectCount() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Systems (physics, navigation, rendering, input); the world owns them.
+    template <class T> T* AddSystem(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        systemsByType_[typeid(T)] = raw;
+        systems_.push_back(std::move(system));
+        return raw;
+    }
+    template <class T> T* GetSystem() const {
+        auto it = systemsByType_.find(typeid(T));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Routines (see Component::StartRoutine).
+    RoutineId StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component* owner);
+    size_t routineCount() const { return routines_.size(); }
+
+    // Lifecycle plumbing for GameObject, Component and the content loader.
+    GameObject* createObject(std::string name, Scene* scene);  // scene null: a template part
+    void onComponentAttached(Component* c);
+    void onEnabledChanged(Component* c);
+    void onActiveChanged(GameObject* o, bool wasActiveInHierarchy);
+    void onParentChanged(GameObject* o, bool wasActiveInHierarchy);
+    // While held, new objects and components do not wake; releasing wakes them in order.
+    class WakeBatch {
+    public:
+        explicit WakeBatch(World& w);
+        ~WakeBatch();
+        WakeBatch(const WakeBatch&) = delete;
+
+    private:
+        World& world_;
+    };
+    void moveToScene(GameObject* root, Scene* scene);
+    std::vector<GameObject*> objectsInScene(const Scene* scene) const;
+    void DestroyScene(const Scene* scene);
+    void processDestroyQueue();
+
+private:
+    struct RoutineEntry {
+        RoutineId id;
+        Component* owner;
+        Ref<Component> ownerRef;
+        Routine::Handle handle;
+    };
+    bool usable(const Component* c, bool includeInactive) const;
+    void awaken(Component* c);
+    void enable(Component* c);
+    void disable(Component* c);
+    void flushStarts();
+    void runFixedSteps();
+    void resumeRoutines();
+    bool resume(RoutineEntry& e);  // false when the routine has finished
+    void requestDestroy(GameObject* o);
+    void destroyNow(GameObject* o);
+    void destroyComponentNow(Component* c);
+    void collectSubtree(GameObject* o, std::vector<GameObject*>& out) const;
+    void wakeAll(const std::vector<GameObject*>& objects);
+    void compact();
+
+    Clock clock_;
+    RandomGenerator random_;
+    LayerTable layers_;
+    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<SceneManager> scenes_;
+    Preferences* preferences_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;      // every live scene object, by creation
+    std::vector<std::unique_ptr<GameObject>> prototypes_;   // template parts, never awake
+    std::vector<Component*> components_;                    // every scene component, by creation
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<RoutineEntry> routines_;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<Ref<Object>> destroyQueue_;
+    struct DelayedDestroy {
+        Ref<Object> object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+    std::vector<GameObject*> pendingWake_;
+    int wakeBatchDepth_ = 0;
+    bool needsCompaction_ = false;
+    double fixedAccumulator_ = 0;
+    World* previousCurrent_ = nullptr;
+
+    friend class SceneManager;
+};
+
+// Shortcuts to the current world's clock and random generator, as components use them.
+namespace Time {
+inline float time() { return static_cast<float>(World::Current().clock().time); }
+inline float deltaTime() { return World::Current().clock().deltaTime; }
+inline float fixedDeltaTime() { return World::Current().clock().fixedDeltaTime; }
+inline uint64_t frameCount() { return World::Current().clock().frameCount; }
+}  // namespace Time
+
+namespace Random {
+inline float Value() { return World::Current().random().Value(); }
+inline float Range(float min, float max) { return World::Current().random().Range(min, max); }
+inline int Range(int min, int max) { return World::Current().random().Range(min, max); }
+inline Vector2 InsideUnitCircle() { return World::Current().random().InsideUnitCircle(); }
+}  // namespace Random
+
+}  // namespace sk

@@ -1,0 +1,73 @@
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+namespace sk {
+namespace {
+
+TEST(Log, CaptureRecordsLinesWithTheirLevels) {
+    LogCapture capture;
+    log::Debug("jet fuel low");
+    log::Info("round {} of {}", 2, 5);
+    log::Warning("unknown gun '{}'", "Blaster");
+    log::Error("a {brace} stays literal");
+    log::Write(LogLevel::Warning, "unknown gun 'Rifle'");
+
+    const std::vector<LogLine> expected = {
+        {LogLevel::Debug, "jet fuel low"},
+        {LogLevel::Info, "round 2 of 5"},
+        {LogLevel::Warning, "unknown gun 'Blaster'"},
+        {LogLevel::Error, "a {brace} stays literal"},
+        {LogLevel::Warning, "unknown gun 'Rifle'"},
+    };
+    auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[i].level, expected[i].level) << i;
+        EXPECT_EQ(lines[i].text, expected[i].text) << i;
+    }
+    EXPECT_TRUE(capture.Contains("round 2"));
+    EXPECT_FALSE(capture.Contains("round 3"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Blaster"));
+    EXPECT_FALSE(capture.Contains(LogLevel::Error, "Blaster"));
+    EXPECT_EQ(capture.Count("unknown gun"), 2u);
+    EXPECT_EQ(capture.Count("nothing like this"), 0u);
+    capture.Clear();
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(Log, CapturesNestAndSeeLinesBelowTheMinimumLevel) {
+    LogLevel before = log::MinimumLevel();
+    log::SetMinimumLevel(LogLevel::Error);
+    LogCapture outer;
+    log::Info("first");
+    {
+        LogCapture inner;
+        log::Warning("second");
+        EXPECT_EQ(inner.lines().size(), 1u);
+        EXPECT_FALSE(inner.Contains("first"));
+        EXPECT_TRUE(inner.Contains(LogLevel::Warning, "second"));
+    }
+    log::Info("third");
+    log::SetMinimumLevel(before);
+
+    auto lines = outer.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "first");
+    EXPECT_EQ(lines[1].text, "second");
+    EXPECT_EQ(lines[2].text, "third");
+}
+
+TEST(Log, NothingIsRecordedOnceTheCaptureIsGone) {
+    auto capture = std::make_unique<LogCapture>();
+    log::Info("while alive");
+    auto lines = capture->lines();
+    capture.reset();
+    // Writing with no capture alive must not touch the destroyed one (the sanitizer run checks).
+    log::Info("after");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "while alive");
+}
+
+}  // namespace
+}  // namespace sk
