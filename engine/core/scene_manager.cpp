@@ -41,8 +41,8 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
-    // Never finished in the frame that asked for it.
-    pending_.push_back({buildIndex, mode, op, world_.clock().frameCount + (inFrame ? 2u : 1u)});
+    // Never finished in the frame (or the call) that asked for it.
+    pending_.push_back({buildIndex, mode, op, world_.clock().frameCount + (inFrame ? 1u : 0u)});
     return op;
 }
 

@@ -129,6 +129,9 @@ public:
     private:
         World& world_;
     };
+    // Objects built under the current batch will never wake (the content checker builds
+    // scenes only to validate them).
+    void discardPendingWake() { pendingWake_.clear(); }
     void moveToScene(GameObject* root, Scene* scene);
     std::vector<GameObject*> objectsInScene(const Scene* scene) const;
     void DestroyScene(const Scene* scene);

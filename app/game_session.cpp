@@ -1,0 +1,117 @@
+#include "app/game_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include <unistd.h>
+
+#include "engine/core/content.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+
+#if __has_include("app/window_app.h")
+#include "app/window_app.h"
+#define SKYKNOCK_HAS_WINDOW 1
+#endif
+
+namespace skyknock {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The content folder: the one asked for, else ./content, else the one next to the build tree.
+fs::path findContent(const std::string& asked) {
+    if (!asked.empty()) return asked;
+    if (const char* env = std::getenv("SKYKNOCK_CONTENT"); env && *env) return env;
+    if (fs::exists("content/build.json")) return "content";
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (fs::exists(dir / "content/build.json")) return dir / "content";
+    return "content";
+}
+
+int checkContent(const fs::path& root) {
+    const auto errors = sk::Content::Check(root);
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.toString().c_str());
+    if (errors.empty()) {
+        std::printf("content OK: %s\n", root.string().c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "%zu problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s", root.string().c_str());
+    return 1;
+}
+
+}  // namespace
+
+int RunSession(const SessionOptions& options) {
+    const fs::path contentRoot = findContent(options.contentDir);
+    if (!fs::exists(contentRoot / "build.json")) {
+        std::fprintf(stderr, "skyknock: no content at %s (expected %s)\n", contentRoot.string().c_str(),
+                     (contentRoot / "build.json").string().c_str());
+        return 2;
+    }
+    if (options.checkContent) return checkContent(contentRoot);
+
+    const fs::path dataFolder = sk::ResolveDataFolder(
+        options.dataDir.empty() ? std::nullopt : std::optional<fs::path>(options.dataDir));
+    std::string error;
+    auto preferences = sk::Preferences::Open(dataFolder / sk::kPreferencesFile, &error);
+    if (!preferences) {
+        std::fprintf(stderr, "skyknock: %s\n", error.c_str());
+        return 2;
+    }
+
+    sk::World world;
+    world.setPreferences(preferences.get());
+    world.random().InitState(options.seedGiven ? options.seed : std::random_device{}());
+
+    sk::Content content(contentRoot);
+    if (!content.Load(world)) {
+        for (const auto& e : content.errors()) std::fprintf(stderr, "%s\n", e.toString().c_str());
+        std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
+        return 2;
+    }
+    world.scenes().LoadScene(0);
+
+    bool headless = options.headless;
+#ifndef SKYKNOCK_HAS_WINDOW
+    if (!headless) {
+        std::printf("skyknock: this build has no window yet; running the headless simulation\n");
+        headless = true;
+    }
+#endif
+    if (!headless) {
+#ifdef SKYKNOCK_HAS_WINDOW
+        WindowOptions window;
+        window.width = options.window.width;
+        window.height = options.window.height;
+        window.fullscreen = options.window.fullscreen;
+        window.offscreen = options.window.offscreen;
+        window.screenshot = options.window.screenshot;
+        window.frames = options.frames;
+        return RunWindowLoop(world, window);
+#endif
+    }
+
+#ifdef SKYKNOCK_HAS_WINDOW
+    InstallHeadlessPresentation(world);
+#endif
+    const int frames = options.frames >= 0 ? options.frames : 600;
+    const float dt = 1.0f / 60.0f;
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) world.Step(dt);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("skyknock headless: %d frames, %.2f simulated s, %.3f wall s, %zu objects alive\n", frames,
+                world.clock().frameTime, wall, world.objectCount());
+    return 0;
+}
+
+}  // namespace skyknock

@@ -1,0 +1,73 @@
+// The shipped content must load cleanly, and the skyknock program must run it headless.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "engine/core/content.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::filesystem::path shippedContent() {
+    const char* env = std::getenv("SKYKNOCK_CONTENT");
+    return env ? env : "content";
+}
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+RunResult run(const std::string& args) {
+    const std::string command = std::string(SKYKNOCK_BINARY) + " " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(ShippedContent, PassesTheChecker) {
+    const auto errors = sk::Content::Check(shippedContent());
+    std::string all;
+    for (auto& e : errors) all += e.toString() + "\n";
+    EXPECT_TRUE(errors.empty()) << all;
+}
+
+TEST(ShippedContent, CheckerFailsOnABrokenCopyNamingThePlace) {
+    sk::testing::TempDir dir;
+    std::filesystem::copy(shippedContent(), dir.path() / "content", std::filesystem::copy_options::recursive);
+    {
+        std::ofstream(dir.path() / "content/scenes/game.json", std::ios::app) << "\n";  // still valid
+        std::ofstream scene(dir.path() / "content/scenes/broken.json");
+        scene << R"({"objects": [{"name": "X", "components": [{"type": "NoSuchComponent"}]}]})";
+    }
+    // Make the build list the broken scene too.
+    std::ifstream in(dir.path() / "content/build.json");
+    std::string build((std::istreambuf_iterator<char>(in)), {});
+    build = std::regex_replace(build, std::regex(R"("scenes\/game\.json")"), R"("scenes/game.json", "scenes/broken.json")");
+    std::ofstream(dir.path() / "content/build.json") << build;
+
+    const RunResult r = run("--check-content --content " + (dir.path() / "content").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("scenes/broken.json:/objects/0/components/0/type: unknown component type"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(ShippedContent, HeadlessRunPrintsItsSummary) {
+    sk::testing::TempDir data;
+    const RunResult r = run("--headless --frames 120 --seed 7 --data-dir " + data.path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::regex summary(R"(skyknock headless: 120 frames, 2\.00 simulated s, [0-9.]+ wall s, [0-9]+ objects alive)");
+    EXPECT_TRUE(std::regex_search(r.output, summary)) << r.output;
+}
