@@ -1,0 +1,107 @@
+#include "game/core/save_json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+void appendNumber(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    if (d == 0 && std::signbit(d)) {
+        out += "-0.0";  // "-0" would read back as the integer 0 and lose its sign
+        return;
+    }
+    char buffer[64];
+    const auto f = static_cast<float>(d);
+    const auto result = static_cast<double>(f) == d ? std::to_chars(buffer, buffer + sizeof buffer, f)
+                                                     : std::to_chars(buffer, buffer + sizeof buffer, d);
+    out.append(buffer, result.ptr);
+}
+
+void appendString(std::string& out, const std::string& s) {
+    // Invalid UTF-8 is replaced rather than thrown on: a save must never fail half-way.
+    out += sk::Json(s).dump(-1, ' ', false, sk::Json::error_handler_t::replace);
+}
+
+void append(std::string& out, const sk::Json& j) {
+    switch (j.type()) {
+        case sk::Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                appendString(out, it.key());
+                out += ':';
+                append(out, it.value());
+            }
+            out += '}';
+            break;
+        }
+        case sk::Json::value_t::array: {
+            out += '[';
+            for (size_t i = 0; i < j.size(); ++i) {
+                if (i) out += ',';
+                append(out, j[i]);
+            }
+            out += ']';
+            break;
+        }
+        case sk::Json::value_t::string: appendString(out, j.get_ref<const std::string&>()); break;
+        case sk::Json::value_t::number_float: appendNumber(out, j.get<double>()); break;
+        default: out += j.dump(); break;
+    }
+}
+
+// Stored records hold no references; anything that asks for one is a broken record.
+class StoredRecordContext : public sk::LoadContext {
+public:
+    explicit StoredRecordContext(std::vector<sk::ContentError>& errors) : LoadContext("stored record", errors) {}
+    sk::Object* resolve(const sk::Json&, std::string& error) override {
+        error = "stored records hold no references";
+        return nullptr;
+    }
+    int layer(const std::string&) const override { return -1; }
+};
+
+}  // namespace
+
+std::string ToCompactJson(const sk::Json& value) {
+    std::string out;
+    append(out, value);
+    return out;
+}
+
+bool ParseStoredJson(std::string_view text, sk::Json& out, std::string& problem) {
+    out = sk::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (out.is_discarded()) {
+        problem = "not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+bool ReadStoredRecord(const sk::TypeInfo& type, void* record, const sk::Json& stored, std::string& problem) {
+    if (!stored.is_object()) {
+        problem = "expected " + type.name + " as an object, found " + sk::JsonKindName(stored);
+        return false;
+    }
+    std::vector<sk::ContentError> errors;
+    StoredRecordContext ctx(errors);
+    type.forEachField([&](const sk::FieldInfo& f, const sk::TypeInfo&) {
+        auto it = stored.find(f.name);
+        if (it == stored.end()) return;
+        sk::LoadContext::Scope scope(ctx, f.name);
+        f.read(record, *it, ctx);
+    });
+    if (errors.empty()) return true;
+    problem = errors.front().pointer + ": " + errors.front().message;
+    return false;
+}
+
+}  // namespace game

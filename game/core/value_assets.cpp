@@ -1,0 +1,130 @@
+#include "game/core/value_assets.h"
+
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "game/core/data_center.h"
+#include "game/core/save_json.h"
+
+namespace game {
+
+namespace {
+
+template <class Record>
+bool readRecord(const SaveDataHolder& loaded, Record& record) {
+    std::string problem;
+    if (RecordFromJson(std::string_view(loaded.jsondata), record, problem)) return true;
+    sk::log::Error("save record \"" + loaded.name + "\" cannot be read as " + Record::StaticType().name + " (" +
+                   problem + "); the value in memory is kept");
+    return false;
+}
+
+}  // namespace
+
+// IntValue
+
+void IntValue::MyValue(int32_t v) {
+    Value = v;
+    MyValueChanged.Invoke(v);
+}
+
+void IntValue::OnEnable() {
+    Name = name();
+    if (!savable) Value = 0;
+}
+
+void IntValue::SetName() { Name = name(); }
+
+void IntValue::AutoIncreaseByOne() { MyValue(Value + 1); }
+
+void IntValue::IncreaseBy(int32_t value) {
+    MyValue(Value + value);
+    sk::World* world = sk::World::CurrentOrNull();
+    DataCenter* store = world ? world->FindObjectOfType<DataCenter>() : nullptr;
+    if (!store) {
+        sk::log::Error("IncreaseBy on \"" + name() + "\": no save store is loaded, so the new value is not saved");
+        return;
+    }
+    store->SaveUsingSaveDataHolder();
+}
+
+SaveDataHolder IntValue::GetMyData() { return {Name, RecordToJson(IntBasic(Name, Value))}; }
+
+void IntValue::SetMyData(const SaveDataHolder& loadedData) {
+    IntBasic record;
+    if (readRecord(loadedData, record)) Value = record.Value;
+}
+
+void IntValue::ResetMyData() { Value = defaultValue; }
+
+SK_REFLECT(IntValue) {
+    t.field("Value", &IntValue::Value);
+    t.field("savable", &IntValue::savable);
+    t.field("defaultValue", &IntValue::defaultValue);
+    t.method("MyValue", static_cast<void (IntValue::*)(int32_t)>(&IntValue::MyValue));
+    t.method("SetName", &IntValue::SetName);
+    t.method("AutoIncreaseByOne", &IntValue::AutoIncreaseByOne);
+    t.method("IncreaseBy", &IntValue::IncreaseBy);
+}
+
+// FloatValue
+
+void FloatValue::MyValue(float v) {
+    Value = v;
+    MyValueChanged.Invoke(v);
+}
+
+void FloatValue::OnEnable() {
+    Name = name();
+    if (!savable) Value = 0.0f;
+}
+
+SaveDataHolder FloatValue::GetMyData() { return {Name, RecordToJson(FloatBasic(Name, Value))}; }
+
+void FloatValue::SetMyData(const SaveDataHolder& loadedData) {
+    sk::log::Info("Float value: " + loadedData.jsondata);
+    FloatBasic record;
+    if (readRecord(loadedData, record)) Value = record.Value;
+}
+
+void FloatValue::ResetMyData() { Value = 0.0f; }
+
+void FloatValue::SetSavable(const std::pair<std::string, float>& pair, bool) {
+    if (pair.first == Name) MyValue(pair.second);
+}
+
+SK_REFLECT(FloatValue) {
+    t.field("Value", &FloatValue::Value);
+    t.field("savable", &FloatValue::savable);
+    t.method("MyValue", static_cast<void (FloatValue::*)(float)>(&FloatValue::MyValue));
+}
+
+// BoolValue
+
+void BoolValue::MyValue(bool v) {
+    Value = v;
+    MyValueChanged.Invoke(v);
+}
+
+void BoolValue::OnEnable() {
+    Name = name();
+    if (!savable) Value = false;
+}
+
+void BoolValue::SetName() { Name = name(); }
+
+SaveDataHolder BoolValue::GetMyData() { return {Name, RecordToJson(Booler(Name, Value))}; }
+
+void BoolValue::SetMyData(const SaveDataHolder& loadedData) {
+    Booler record;
+    if (readRecord(loadedData, record)) Value = record.value;
+}
+
+SK_REFLECT(BoolValue) {
+    t.field("Value", &BoolValue::Value);
+    t.field("savable", &BoolValue::savable);
+    t.method("MyValue", static_cast<void (BoolValue::*)(bool)>(&BoolValue::MyValue));
+    t.method("SetName", &BoolValue::SetName);
+}
+
+}  // namespace game
