@@ -25,7 +25,8 @@ void copyFields(const Object& source, Object& copy, CloneContext& ctx) {
 GameObject* World::Instantiate(const GameObject* source, Transform* parent) {
     if (!source || !source->alive()) return nullptr;
     const Transform* st = source->transform();
-    if (!parent) return Instantiate(source, st->localPosition(), st->localRotation(), nullptr);
+    // A copy of a live child becomes a root where the source is in the world.
+    if (!parent) return Instantiate(source, st->position(), st->rotation(), nullptr);
     return Instantiate(source, parent->TransformPoint(st->localPosition()), parent->rotation() * st->localRotation(),
                        parent);
 }

@@ -49,6 +49,7 @@ void World::MakeCurrent() {
 
 void World::Step(float dt) {
     MakeCurrent();
+    ++routineFrame_;
     scenes_->inFrame = true;
     clock_.unscaledDeltaTime = dt;
     clock_.realtimeSinceStartup += dt;
@@ -424,76 +425,92 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 RoutineId World::StartRoutine(Component* owner, Routine routine) {
     if (!routine.valid() || !owner || owner->destroyRequested() || !owner->gameObject()->activeInHierarchy()) return 0;
-    RoutineEntry e{nextRoutineId_++, owner, owner, routine.release()};
-    auto& p = e.handle.promise();
-    p.frameCounter = &clock_.frameCount;
+    Routine::Handle h = routine.release();
+    auto& p = h.promise();
+    p.frameCounter = &routineFrame_;
     p.clock = &clock_.time;
-    const RoutineId id = e.id;
-    // Runs up to its first wait now.
-    if (resume(e)) routines_.push_back(std::move(e));
+    const RoutineId id = nextRoutineId_++;
+    // Listed before it runs up to its first wait, so that stopping it (or deactivating its
+    // object) during that first run ends it like at any later point.
+    routines_.push_back({id, owner, owner, {}});
+    runRoutine(id, h);
     return id;
 }
 
-bool World::resume(RoutineEntry& e) {
-    e.handle.promise().wait = {};
-    e.handle.resume();
-    if (e.handle.done()) {
-        e.handle.destroy();
-        e.handle = {};
-        return false;
+// Resumes a listed routine whose handle was taken out; it stays listed only if it waits
+// again and nobody stopped it while it ran.
+void World::runRoutine(RoutineId id, Routine::Handle h) {
+    h.promise().wait = {};
+    h.resume();
+    RoutineEntry* e = findRoutine(id);
+    if (e && !e->ended && !h.done()) {
+        e->handle = h;
+        return;
     }
-    return true;
+    h.destroy();
+    if (e) endRoutine(*e);
+    if (!resumingRoutines_) dropEndedRoutines();
+}
+
+World::RoutineEntry* World::findRoutine(RoutineId id) {
+    auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
+                               [](const RoutineEntry& r, RoutineId v) { return r.id < v; });
+    return it != routines_.end() && it->id == id ? &*it : nullptr;
+}
+
+void World::endRoutine(RoutineEntry& e) {
+    // A running routine has no handle here: whoever resumed it frees its frame.
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+    e.ended = true;
+}
+
+// Entries are only erased outside the resume pass, so the pass can walk the list by index.
+void World::dropEndedRoutines() {
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.ended; });
+}
+
+size_t World::routineCount() const {
+    return std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.ended; });
 }
 
 void World::resumeRoutines() {
-    // Only routines that exist now; ones started during this pass wait for the next frame.
-    std::vector<RoutineId> ids;
-    ids.reserve(routines_.size());
-    for (auto& r : routines_) ids.push_back(r.id);
-    for (RoutineId id : ids) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
-        if (it == routines_.end() || !it->handle) continue;
-        if (!it->ownerRef) {
-            it->handle.destroy();
-            routines_.erase(it);
+    // Only routines listed now; ones started during this pass wait for the next frame.
+    resumingRoutines_ = true;
+    const size_t listed = routines_.size();
+    for (size_t i = 0; i < listed; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.ended || !e.handle) continue;
+        if (!e.ownerRef) {
+            endRoutine(e);
             continue;
         }
-        const RoutineWait& w = it->handle.promise().wait;
-        bool due = clock_.frameCount >= w.frame;
+        if (e.owner->destroyRequested()) continue;  // like Update, nothing more once destroy was asked
+        const RoutineWait& w = e.handle.promise().wait;
+        bool due = routineFrame_ >= w.frame;
         if (due && w.kind == WaitKind::Seconds) due = clock_.time >= w.until - 1e-9;
         if (due && w.kind == WaitKind::Condition) due = w.condition && w.condition();
-        if (!due) continue;
-        // Resuming may start or stop routines and so move the entries; work on a copy.
-        RoutineEntry entry = *it;
-        it->handle = {};
-        const bool running = resume(entry);
-        auto again = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
-        if (again == routines_.end()) {
-            // Stopped while it ran (StopAllRoutines inside itself): its frame is ours to free.
-            if (running) entry.handle.destroy();
-            continue;
-        }
-        if (running) again->handle = entry.handle;
-        else routines_.erase(again);
+        if (due) runRoutine(e.id, std::exchange(e.handle, {}));
     }
+    resumingRoutines_ = false;
+    dropEndedRoutines();
 }
 
 void World::StopRoutine(RoutineId id) {
-    auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
-    if (it == routines_.end()) return;
-    if (it->handle) it->handle.destroy();
-    routines_.erase(it);
+    RoutineEntry* e = findRoutine(id);
+    if (!e || e->ended) return;
+    endRoutine(*e);
+    if (!resumingRoutines_) dropEndedRoutines();
 }
 
 void World::StopRoutinesOf(const Component* owner) {
-    for (auto it = routines_.begin(); it != routines_.end();) {
-        if (it->owner == owner) {
-            if (it->handle) it->handle.destroy();
-            it = routines_.erase(it);
-        } else {
-            ++it;
+    bool any = false;
+    for (auto& r : routines_)
+        if (r.owner == owner && !r.ended) {
+            endRoutine(r);
+            any = true;
         }
-    }
+    if (any && !resumingRoutines_) dropEndedRoutines();
 }
 
 }  // namespace sk

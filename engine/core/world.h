@@ -111,7 +111,7 @@ public:
     RoutineId StartRoutine(Component* owner, Routine routine);
     void StopRoutine(RoutineId id);
     void StopRoutinesOf(const Component* owner);
-    size_t routineCount() const { return routines_.size(); }
+    size_t routineCount() const;
 
     // Lifecycle plumbing for GameObject, Component and the content loader.
     GameObject* createObject(std::string name, Scene* scene);  // scene null: a template part
@@ -142,7 +142,8 @@ private:
         RoutineId id;
         Component* owner;
         Ref<Component> ownerRef;
-        Routine::Handle handle;
+        Routine::Handle handle;  // empty while the routine runs
+        bool ended = false;      // stopped or finished; dropped from the list after the resume pass
     };
     bool usable(const Component* c, bool includeInactive) const;
     void awaken(Component* c);
@@ -151,7 +152,10 @@ private:
     void flushStarts();
     void runFixedSteps();
     void resumeRoutines();
-    bool resume(RoutineEntry& e);  // false when the routine has finished
+    void runRoutine(RoutineId id, Routine::Handle h);
+    RoutineEntry* findRoutine(RoutineId id);
+    void endRoutine(RoutineEntry& e);
+    void dropEndedRoutines();
     void requestDestroy(GameObject* o);
     void destroyNow(GameObject* o);
     void destroyComponentNow(Component* c);
@@ -171,7 +175,9 @@ private:
     std::vector<Component*> components_;                    // every scene component, by creation
     std::vector<Ref<Component>> startQueue_;
     std::vector<RoutineEntry> routines_;
-    RoutineId nextRoutineId_ = 1;
+    RoutineId nextRoutineId_ = 1;  // the list stays sorted by id
+    uint64_t routineFrame_ = 0;    // frames begun: a wait made between frames ends in the next one
+    bool resumingRoutines_ = false;
     std::vector<Ref<Object>> destroyQueue_;
     struct DelayedDestroy {
         Ref<Object> object;
