@@ -40,6 +40,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    // A child lives in its parent's scene; otherwise unloading its old scene would leave it
+    // pointing at a scene that is gone.
+    GameObject* self = gameObject();
+    if (parent_ && !self->isPrototype() && !parent_->gameObject()->isPrototype() &&
+        parent_->gameObject()->scene() != self->scene())
+        self->world().moveToScene(self, parent_->gameObject()->scene());
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
