@@ -10,7 +10,13 @@ namespace sk {
 
 namespace {
 World* current = nullptr;
+// Live worlds, the most recently made current last: when the current one goes, the one
+// before it takes over, and a destroyed world is never current.
+std::vector<World*>& recentWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
+}  // namespace
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -35,13 +41,16 @@ World::~World() {
     objects_.clear();
     prototypes_.clear();
     systems_.clear();
-    if (current == this) current = previousCurrent_ && previousCurrent_ != this ? previousCurrent_ : nullptr;
+    std::erase(recentWorlds(), this);
+    if (current == this) current = recentWorlds().empty() ? nullptr : recentWorlds().back();
 }
 
 World& World::Current() { return *current; }
 World* World::CurrentOrNull() { return current; }
 void World::MakeCurrent() {
-    if (current != this) previousCurrent_ = current;
+    if (current == this) return;
+    std::erase(recentWorlds(), this);
+    recentWorlds().push_back(this);
     current = this;
 }
 

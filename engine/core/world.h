@@ -190,7 +190,6 @@ private:
     int wakeBatchDepth_ = 0;
     bool needsCompaction_ = false;
     double fixedAccumulator_ = 0;
-    World* previousCurrent_ = nullptr;
 
     friend class SceneManager;
 };
