@@ -21,10 +21,11 @@ struct FieldCodec;  // no codec: the type cannot be a reflected field
 
 std::string DemangledName(const std::type_info& t);
 
-// The name a type has in messages and operation signatures.
+// The name a type has in messages and operation signatures. Reflected types give their
+// declared name without building their type information, so a type may refer to itself.
 template <class T>
 std::string TypeNameOf() {
-    if constexpr (requires { T::StaticType(); }) return T::StaticType().name;
+    if constexpr (requires { T::kTypeName; }) return T::kTypeName;
     else if constexpr (requires { FieldCodec<T>::name(); }) return FieldCodec<T>::name();
     else if constexpr (std::is_pointer_v<T>) return TypeNameOf<std::remove_cv_t<std::remove_pointer_t<T>>>();
     else {

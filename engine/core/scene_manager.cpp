@@ -84,18 +84,23 @@ void SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
         log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex));
         return;
     }
-    if (mode == LoadSceneMode::Single) {
-        for (auto& s : scenes_) world_.DestroyScene(s.get());
-        scenes_.clear();
-        active_ = nullptr;
-    }
     auto s = std::make_unique<Scene>();
     s->buildIndex = buildIndex;
     s->path = builder_->scenePath(buildIndex);
     s->handle = nextHandle_++;
     Scene* raw = s.get();
-    scenes_.push_back(std::move(s));
-    if (mode == LoadSceneMode::Single || !active_) active_ = raw;
+    if (mode == LoadSceneMode::Single) {
+        // The new scene is active first, so objects made while the old ones are torn down
+        // (in OnDestroy, say) land in a scene that stays.
+        std::vector<std::unique_ptr<Scene>> old;
+        old.swap(scenes_);
+        scenes_.push_back(std::move(s));
+        active_ = raw;
+        for (auto& o : old) world_.DestroyScene(o.get());
+    } else {
+        scenes_.push_back(std::move(s));
+        if (!active_) active_ = raw;
+    }
     World::WakeBatch batch(world_);
     if (!builder_->Build(world_, *raw)) log::Error("LoadScene: scene " + raw->path + " failed to build");
     raw->isLoaded = true;

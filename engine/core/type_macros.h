@@ -14,6 +14,7 @@ template <class C> class TypeBuilder;
 #define SK_OBJECT(Class, Base)                                                  \
 public:                                                                         \
     using Super = Base;                                                         \
+    static constexpr const char* kTypeName = #Class;                            \
     static const ::sk::TypeInfo& StaticType();                                  \
     const ::sk::TypeInfo& type() const override { return Class::StaticType(); } \
     static void Reflect(::sk::TypeBuilder<Class>& t);                           \
@@ -24,5 +25,6 @@ private:
 #define SK_RECORD(Class)                       \
 public:                                        \
     using Super = void;                        \
+    static constexpr const char* kTypeName = #Class; \
     static const ::sk::TypeInfo& StaticType(); \
     static void Reflect(::sk::TypeBuilder<Class>& t);

@@ -55,6 +55,14 @@ SK_REFLECT(Wiring) {
     t.field("onNumber", &Wiring::onNumber).field("onPing", &Wiring::onPing);
 }
 
+// Refers to its own type: its type information must not need itself while it is built.
+class Waypoint : public Component {
+    SK_OBJECT(Waypoint, Component)
+public:
+    Ref<Waypoint> next;
+};
+SK_REFLECT(Waypoint) { t.field("next", &Waypoint::next); }
+
 // Loads scene 1 from its first Update.
 class SceneSwitcher : public Component {
     SK_OBJECT(SceneSwitcher, Component)
@@ -131,6 +139,20 @@ TEST(Content, LoadsAssetsTemplatesAndWiresReferences) {
     EXPECT_FLOAT_EQ(w->partner->transform()->position().x, 5.0f);
     EXPECT_EQ(w->offset, Vector3(1, 2, 3));
     EXPECT_NEAR(w->tint.a, 128 / 255.0f, 1e-6);
+}
+
+TEST(Content, AComponentMayReferToItsOwnType) {
+    ContentFolder c;
+    c.write("scenes/a.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Waypoint", "next": {"object": "B"}}]},
+        {"name": "B", "components": [{"type": "Waypoint", "next": {"object": "A"}}]}]})");
+    World world;
+    Content content(c.root());
+    ASSERT_TRUE(content.Load(world));
+    world.scenes().LoadScene(0);
+    auto* a = world.Find("A")->GetComponent<Waypoint>();
+    EXPECT_EQ(a->next->next.get(), a);
+    EXPECT_EQ(Waypoint::StaticType().findField("next")->typeName, "Ref<Waypoint>");
 }
 
 TEST(Content, ErrorsNameFilePointerAndExpectation) {
