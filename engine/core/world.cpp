@@ -334,6 +334,7 @@ void World::processDestroyQueue() {
             else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(c);
         }
     }
+    freeDead();
 }
 
 void World::destroyNow(GameObject* o) {
@@ -358,19 +359,10 @@ void World::destroyNow(GameObject* o) {
         o->transform()->parent_ = nullptr;
     }
     for (GameObject* g : subtree) {
-        for (auto& c : g->components_) {
-            c->markDestroyed();
-            auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) *it = nullptr;
-        }
+        for (auto& c : g->components_) c->markDestroyed();
         g->markDestroyed();
     }
-    needsCompaction_ = true;
-    // Free the objects only after every reference to them in the lists is gone.
-    std::vector<std::unique_ptr<GameObject>> doomed;
-    for (auto& owned : objects_)
-        if (owned && !owned->alive()) doomed.push_back(std::move(owned));
-    doomed.clear();
+    hasDead_ = true;
 }
 
 void World::destroyComponentNow(Component* c) {
@@ -379,15 +371,28 @@ void World::destroyComponentNow(Component* c) {
     disable(c);
     if (c->awoken_) c->OnDestroy();
     c->markDestroyed();
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
-    needsCompaction_ = true;
+    hasDead_ = true;
     auto& list = g->components_;
     for (auto owned = list.begin(); owned != list.end(); ++owned)
         if (owned->get() == c) {
+            deadComponents_.push_back(std::move(*owned));  // freed with the rest, after the lists forget it
             list.erase(owned);
             break;
         }
+}
+
+void World::freeDead() {
+    if (!hasDead_) return;
+    hasDead_ = false;
+    // One pass over each list for everything destroyed this frame; memory is freed last.
+    for (Component*& c : components_)
+        if (c && !c->alive()) c = nullptr;
+    std::vector<std::unique_ptr<GameObject>> dead;
+    for (auto& owned : objects_)
+        if (owned && !owned->alive()) dead.push_back(std::move(owned));
+    needsCompaction_ = true;
+    dead.clear();
+    deadComponents_.clear();
 }
 
 void World::compact() {

@@ -162,6 +162,7 @@ private:
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out) const;
     void wakeAll(const std::vector<GameObject*>& objects);
     void compact();
+    void freeDead();
 
     Clock clock_;
     RandomGenerator random_;
@@ -189,6 +190,8 @@ private:
     std::vector<GameObject*> pendingWake_;
     int wakeBatchDepth_ = 0;
     bool needsCompaction_ = false;
+    bool hasDead_ = false;  // destroyed this frame, still listed
+    std::vector<std::unique_ptr<Component>> deadComponents_;
     double fixedAccumulator_ = 0;
 
     friend class SceneManager;
