@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/content.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "game/core/game_event.h"
+#include "game/core/save_json.h"
+#include "tests/game/core/core_fixture.h"
+
+namespace game {
+namespace {
+
+std::filesystem::path ContentRoot() {
+    const char* env = std::getenv("SKYKNOCK_CONTENT");
+    return env ? env : "content";
+}
+
+// One run of the game on the shipped content: load, open the game scene, play a few frames.
+class ShippedContent : public testing::CoreWorld {
+protected:
+    void Run() {
+        content = std::make_unique<sk::Content>(ContentRoot());
+        ASSERT_TRUE(content->Load(*world)) << (content->errors().empty() ? "" : content->errors()[0].toString());
+        world->scenes().LoadScene(0);
+        world->RunFrames(3);
+    }
+    void Restart() {
+        RestartWorld();
+        Run();
+    }
+    std::unique_ptr<sk::Content> content;
+};
+
+TEST_F(ShippedContent, DeclaresTheCoreValuesAndEvents) {
+    Run();
+    for (const char* name : {"Coins", "PlayerLevel", "CycleIndex", "VictoriesInARow", "Onboarding"})
+        EXPECT_NE(world->assets().Find<IntValue>(name), nullptr) << name;
+    for (const char* name : {"GameStarted", "GameOver", "KnockoutVictory"}) {
+        ASSERT_NE(world->assets().Find<BoolValue>(name), nullptr) << name;
+        EXPECT_FALSE(world->assets().Find<BoolValue>(name)->savable) << name;
+    }
+    for (const char* name : {"OnGameStarted", "OnRoundFinished", "OnRoundLost", "OnGameWonKnockoutVictory",
+                             "OnHealthHandlerChanged"})
+        EXPECT_NE(world->assets().Find<GameEvent>(name), nullptr) << name;
+}
+
+TEST_F(ShippedContent, AFreshRunSavesAndTheNextRunLoads) {
+    Run();
+    EXPECT_EQ(prefs->GetInt(kFreshBuildKey), 1);
+    const std::string first = Stored();
+    EXPECT_EQ(first.rfind(R"({"saveDataHolders":[{"name":"Coins","jsondata":"{\"Name\":\"Coins\",\"Value\":0}"},)", 0),
+              0u)
+        << first;
+
+    // Progress made in the first run and saved by it is there in the next one.
+    world->assets().Find<IntValue>("Coins")->MyValue(250);
+    world->assets().Find<IntValue>("PlayerLevel")->MyValue(3);
+    world->FindObjectOfType<DataCenter>()->SaveUsingSaveDataHolder();
+    Restart();
+    EXPECT_EQ(world->assets().Find<IntValue>("Coins")->Value, 250);
+    EXPECT_EQ(world->assets().Find<IntValue>("PlayerLevel")->Value, 3);
+}
+
+TEST_F(ShippedContent, ACorruptedRecordNeitherCrashesNorIsLost) {
+    Run();
+    prefs->SetString(kJsonDataKey, R"({"saveDataHolders":[{"name":"Coins","jsondata":"{\"Na)");
+    sk::LogCapture log;
+    Restart();
+    EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), R"({"saveDataHolders":[{"name":"Coins","jsondata":"{\"Na)");
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "cannot be read"));
+    std::string problem;
+    DataRaw stored;
+    EXPECT_TRUE(RecordFromJson(std::string_view(Stored()), stored, problem)) << problem;
+    EXPECT_EQ(stored.saveDataHolders.size(), 5u);
+}
+
+}  // namespace
+}  // namespace game
