@@ -91,7 +91,8 @@ bool DataCenter::backUpUnreadable(sk::Preferences& prefs, const std::string& tex
         return false;
     }
     sk::log::Error("DataCenter: the saved progress under \"" + std::string(kJsonDataKey) + "\" cannot be read (" +
-                   problem + "); the text is kept under \"" + key + "\" and the game goes on with the values in memory");
+                   problem + "); the text is kept under \"" + key +
+                   "\" and the game goes on with the values in memory");
     return true;
 }
 

@@ -28,8 +28,8 @@ sk::Vector3 ExtensionMethods::NearestPointOnAxis(sk::Vector3 axisDirection, sk::
     return axisDirection * glm::dot(point, axisDirection);
 }
 
-sk::Vector3 ExtensionMethods::NearestPointOnLine(sk::Vector3 lineDirection, sk::Vector3 point,
-                                                 sk::Vector3 pointOnLine, bool isNormalized) {
+sk::Vector3 ExtensionMethods::NearestPointOnLine(sk::Vector3 lineDirection, sk::Vector3 point, sk::Vector3 pointOnLine,
+                                                 bool isNormalized) {
     if (!isNormalized) lineDirection = normalizedOrZero(lineDirection);
     return pointOnLine + lineDirection * glm::dot(point - pointOnLine, lineDirection);
 }

@@ -10,8 +10,10 @@ int32_t IntReferenceValue::Value() const {
 }
 
 void IntReferenceValue::Value(int32_t v) {
-    if (UseConstant) ConstantValue = v;
-    else if (Variable) Variable->MyValue(v);
+    if (UseConstant)
+        ConstantValue = v;
+    else if (Variable)
+        Variable->MyValue(v);
 }
 
 float FloatReferenceValue::Value() const {
@@ -20,8 +22,10 @@ float FloatReferenceValue::Value() const {
 }
 
 void FloatReferenceValue::Value(float v) {
-    if (UseConstant) ConstantValue = v;
-    else if (Variable) Variable->MyValue(v);
+    if (UseConstant)
+        ConstantValue = v;
+    else if (Variable)
+        Variable->MyValue(v);
 }
 
 SK_REFLECT(IntReferenceValue) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace game {
 
@@ -17,9 +18,9 @@ void appendNumber(std::string& out, double d) {
         return;
     }
     char buffer[64];
-    const auto f = static_cast<float>(d);
-    const auto result = static_cast<double>(f) == d ? std::to_chars(buffer, buffer + sizeof buffer, f)
-                                                     : std::to_chars(buffer, buffer + sizeof buffer, d);
+    const bool isFloat = std::fabs(d) <= std::numeric_limits<float>::max() && static_cast<float>(d) == d;
+    const auto result = isFloat ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(d))
+                                : std::to_chars(buffer, buffer + sizeof buffer, d);
     out.append(buffer, result.ptr);
 }
 
@@ -52,9 +53,15 @@ void append(std::string& out, const sk::Json& j) {
             out += ']';
             break;
         }
-        case sk::Json::value_t::string: appendString(out, j.get_ref<const std::string&>()); break;
-        case sk::Json::value_t::number_float: appendNumber(out, j.get<double>()); break;
-        default: out += j.dump(); break;
+        case sk::Json::value_t::string:
+            appendString(out, j.get_ref<const std::string&>());
+            break;
+        case sk::Json::value_t::number_float:
+            appendNumber(out, j.get<double>());
+            break;
+        default:
+            out += j.dump();
+            break;
     }
 }
 

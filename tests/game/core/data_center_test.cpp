@@ -12,8 +12,8 @@ using testing::CoreWorld;
 using SaveStore = CoreWorld;
 
 std::string Entry(const std::string& name, int value) {
-    return R"({"name":")" + name + R"(","jsondata":"{\"Name\":\")" + name + R"(\",\"Value\":)" +
-           std::to_string(value) + R"(}"})";
+    return R"({"name":")" + name + R"(","jsondata":"{\"Name\":\")" + name + R"(\",\"Value\":)" + std::to_string(value) +
+           R"(}"})";
 }
 
 std::string Record(const std::vector<std::string>& entries) {

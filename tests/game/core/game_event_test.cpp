@@ -24,7 +24,9 @@ public:
         write("hit");
         if (onHit) onHit();
     }
-    void Vector(sk::Vector3 v) { write("v" + std::to_string(int(v.x)) + std::to_string(int(v.y)) + std::to_string(int(v.z))); }
+    void Vector(sk::Vector3 v) {
+        write("v" + std::to_string(int(v.x)) + std::to_string(int(v.y)) + std::to_string(int(v.z)));
+    }
     void Int(int32_t v) { write("i" + std::to_string(v)); }
     void Float(float v) { write("f" + std::to_string(v)); }
     void String(const std::string& v) { write("s" + v); }
@@ -32,7 +34,9 @@ public:
     void Died(sk::GameObject* go, float delay) { write("died " + go->name() + " " + std::to_string(delay)); }
     void ValueSend(FloatValue* v, sk::Color c) { write("value " + v->name() + " " + std::to_string(c.g)); }
     void Health(IHealthHandler* h) { write(h ? "health" : "health null"); }
-    void Popup(int32_t a, int32_t b, sk::Vector3 p) { write("popup " + std::to_string(a) + std::to_string(b) + std::to_string(int(p.z))); }
+    void Popup(int32_t a, int32_t b, sk::Vector3 p) {
+        write("popup " + std::to_string(a) + std::to_string(b) + std::to_string(int(p.z)));
+    }
     void Transform(sk::Transform* t) { write("transform " + t->gameObject()->name()); }
 };
 
@@ -182,7 +186,10 @@ TEST_F(Events, EachPayloadKindReachesOnlyItsOwnResponseAndCallbackList) {
         {[&] { event->Raise("text"); }, {"stext", "callback string"}},
         {[&] { event->Raise(false); }, {"bfalse", "callback bool"}},
         {[&] { event->Raise(target, 2.0f); }, {"died Target 2.000000", "callback died"}},
-        {[&] { event->Raise(tracker, sk::Color{0, 0.25f, 0, 1}); }, {"value Tracker 0.250000", "callback value"}},
+        {[&] {
+             event->Raise(tracker, sk::Color{0, 0.25f, 0, 1});
+         },
+         {"value Tracker 0.250000", "callback value"}},
         {[&] { event->Raise(static_cast<IHealthHandler*>(nullptr)); }, {"health null", "callback health"}},
         {[&] { event->Raise(7, 1, sk::Vector3(0, 0, 9)); }, {"popup 719", "callback popup"}},
         {[&] { event->RaiseTransform(target->transform()); }, {"transform Target", "callback transform"}},

@@ -22,10 +22,10 @@ TEST(ExtensionMethods, ComponentEditsAndFlattening) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {E::WithX(v, 9), {9, 2, 3}},        {E::WithY(v, 9), {1, 9, 3}},        {E::WithZ(v, 9), {1, 2, 9}},
-        {E::WithAddX(v, 1), {2, 2, 3}},     {E::WithAddY(v, 1), {1, 3, 3}},     {E::WithAddZ(v, 1), {1, 2, 4}},
-        {E::WithZ(w, 6), {4, 5, 6}},        {E::Flattened(v), {1, 0, 3}},       {E::FlattenedXZ(v), {1, 0, 3}},
-        {E::FlattenedXY(v), {1, 2, 0}},     {E::FlattenedZY(v), {0, 2, 3}},     {E::ONE(Vector3(0)), {1, 1, 1}},
+        {E::WithX(v, 9), {9, 2, 3}},    {E::WithY(v, 9), {1, 9, 3}},    {E::WithZ(v, 9), {1, 2, 9}},
+        {E::WithAddX(v, 1), {2, 2, 3}}, {E::WithAddY(v, 1), {1, 3, 3}}, {E::WithAddZ(v, 1), {1, 2, 4}},
+        {E::WithZ(w, 6), {4, 5, 6}},    {E::Flattened(v), {1, 0, 3}},   {E::FlattenedXZ(v), {1, 0, 3}},
+        {E::FlattenedXY(v), {1, 2, 0}}, {E::FlattenedZY(v), {0, 2, 3}}, {E::ONE(Vector3(0)), {1, 1, 1}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
     EXPECT_EQ(E::xy(v), Vector2(1, 2));
@@ -41,7 +41,7 @@ TEST(ExtensionMethods, LayerMaskTestTakesTheLayerModulo32) {
         uint32_t mask;
         bool inMask;
     };
-    const Case cases[] = {{0, 1u, true}, {3, 0b0100u, false}, {2, 0b0100u, true},
+    const Case cases[] = {{0, 1u, true},           {3, 0b0100u, false}, {2, 0b0100u, true},
                           {31, 0x80000000u, true}, {33, 0b0010u, true}, {8, 0u, false}};
     for (const Case& c : cases) EXPECT_EQ(E::IsInMask(c.layer, sk::LayerMask{c.mask}), c.inMask) << c.layer;
 }

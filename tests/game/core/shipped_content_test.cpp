@@ -41,8 +41,8 @@ TEST_F(ShippedContent, DeclaresTheCoreValuesAndEvents) {
         ASSERT_NE(world->assets().Find<BoolValue>(name), nullptr) << name;
         EXPECT_FALSE(world->assets().Find<BoolValue>(name)->savable) << name;
     }
-    for (const char* name : {"OnGameStarted", "OnRoundFinished", "OnRoundLost", "OnGameWonKnockoutVictory",
-                             "OnHealthHandlerChanged"})
+    for (const char* name :
+         {"OnGameStarted", "OnRoundFinished", "OnRoundLost", "OnGameWonKnockoutVictory", "OnHealthHandlerChanged"})
         EXPECT_NE(world->assets().Find<GameEvent>(name), nullptr) << name;
 }
 

@@ -140,8 +140,8 @@ TEST_F(ValueAssets, SetMyDataAppliesReadableRecordsAndKeepsTheValueOtherwise) {
     const Case cases[] = {
         {R"({"Name":"Coins","Value":12})", 12, false},
         {R"({"Name":"SomeoneElse","Value":13})", 13, false},  // the inner name plays no part
-        {R"({"Name":"Coins"})", 0, false},                     // a missing value loads as 0
-        {R"({"Value":14,"extra":[1]})", 14, false},            // unknown members are ignored
+        {R"({"Name":"Coins"})", 0, false},                    // a missing value loads as 0
+        {R"({"Value":14,"extra":[1]})", 14, false},           // unknown members are ignored
         {R"({"Name":"Coins","Value":)", 77, true},
         {R"({"Name":"Coins","Value":"12"})", 77, true},
         {R"({"Name":"Coins","Value":1.5})", 77, true},
@@ -246,6 +246,7 @@ TEST(SaveJson, CompactWriterKeepsOrderAndDoubles) {
     j["n"] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(ToCompactJson(j), R"({"z":1,"a":[0.5,0.1,true,null,"x\ny"],"n":null})");
     EXPECT_EQ(ToCompactJson(sk::Json(static_cast<double>(0.1f))), "0.1");
+    EXPECT_EQ(ToCompactJson(sk::Json(1e300)), "1e+300");
 }
 
 }  // namespace
