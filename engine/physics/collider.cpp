@@ -1,0 +1,99 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_builder.h"
+#include "engine/physics/physics_world.h"
+
+namespace sk {
+
+SK_REFLECT(PhysicMaterial) {
+    t.field("friction", &PhysicMaterial::friction);
+    t.field("bounciness", &PhysicMaterial::bounciness);
+}
+
+SK_REFLECT(Collider) {
+    t.field("isTrigger", &Collider::isTrigger_);
+    t.field("center", &Collider::center_);
+    t.field("material", &Collider::material_);
+}
+
+SK_REFLECT(BoxCollider) { t.field("size", &BoxCollider::size_); }
+SK_REFLECT(SphereCollider) { t.field("radius", &SphereCollider::radius_); }
+SK_REFLECT(CapsuleCollider) {
+    t.field("radius", &CapsuleCollider::radius_);
+    t.field("height", &CapsuleCollider::height_);
+    t.field("direction", &CapsuleCollider::direction_);
+}
+
+Collider::~Collider() {
+    if (physics_) physics_->removeCollider(this, true);
+}
+
+void Collider::OnParticipationChanged(bool participating) {
+    if (participating) {
+        if (physics_ || destroyRequested()) return;
+        physics_ = &PhysicsWorld::Of(world());
+        physics_->addCollider(this);
+    } else if (physics_) {
+        PhysicsWorld* p = physics_;
+        physics_ = nullptr;
+        p->removeCollider(this, false);
+    }
+}
+
+void Collider::OnDestroyRequested() { OnParticipationChanged(false); }
+
+void Collider::changed() {
+    if (!physics_) return;
+    physics_->removeCollider(this, false);
+    physics_->addCollider(this);
+}
+
+void Collider::setIsTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    changed();
+}
+
+void Collider::setCenter(const Vector3& c) {
+    center_ = c;
+    changed();
+}
+
+void Collider::setMaterial(const PhysicMaterial& m) {
+    material_ = m;
+    changed();
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return physics_ ? physics_->attachedBody(this) : nullptr; }
+
+Vector3 Collider::ClosestPoint(const Vector3& point) const {
+    return physics_ ? physics_->colliderClosestPoint(this, point) : point;
+}
+
+void BoxCollider::setSize(const Vector3& s) {
+    size_ = s;
+    changed();
+}
+
+void SphereCollider::setRadius(float r) {
+    radius_ = r;
+    changed();
+}
+
+void CapsuleCollider::setRadius(float r) {
+    radius_ = r;
+    changed();
+}
+
+void CapsuleCollider::setHeight(float h) {
+    height_ = h;
+    changed();
+}
+
+void CapsuleCollider::setDirection(int d) {
+    direction_ = d;
+    changed();
+}
+
+}  // namespace sk

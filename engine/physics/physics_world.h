@@ -1,0 +1,88 @@
+#pragma once
+// The physics service of a World: owns the simulation, steps it once per fixed step, writes
+// bodies' poses back into their transforms and then delivers contact and trigger callbacks in
+// the order of the pairs' instance ids. Components find it with PhysicsWorld::Of(world), which
+// adds one to the world on first use, so a world needs no set-up to simulate.
+#include <memory>
+#include <vector>
+
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_types.h"
+
+namespace sk {
+
+class Joint;
+
+// What a debug overlay draws: plain data, world space.
+struct PhysicsDebugView {
+    struct Shape {
+        ColliderShape type = ColliderShape::Box;
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 size{0};  // box: full size; sphere: (radius, 0, 0); capsule: (radius, height, 0)
+        int direction = 1;  // capsule axis
+        bool isTrigger = false;
+        bool isStatic = false;
+        bool sleeping = false;
+    };
+    struct Contact {
+        Vector3 point{0};
+        Vector3 normal{0};
+    };
+    std::vector<Shape> shapes;
+    std::vector<Contact> contacts;  // of the last step
+};
+
+class PhysicsWorld : public EngineSystem {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& Of(World& world);
+    static PhysicsWorld* Find(World& world) { return world.GetSystem<PhysicsWorld>(); }
+
+    void FixedStep(float dt) override;
+
+    Vector3 gravity() const;
+    void setGravity(const Vector3& g);
+    bool queriesHitTriggers = true;
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 LayerMask mask, QueryTriggerInteraction triggers);
+    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                       LayerMask mask, QueryTriggerInteraction triggers);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                    float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask,
+                                         QueryTriggerInteraction triggers);
+
+    PhysicsDebugView debugView();
+    int bodyCount() const;      // simulated objects, static ones included
+    int constraintCount() const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Joint;
+    struct Impl;
+    void addCollider(Collider* c);
+    void removeCollider(Collider* c, bool tearingDown);
+    void addBody(Rigidbody* rb);
+    void removeBody(Rigidbody* rb, bool tearingDown);
+    void bodyChanged(Rigidbody* rb);  // mass, kinematic flag, centre of mass, freezes, ...
+    void addJoint(Joint* j);
+    void removeJoint(Joint* j);
+    float jointAngle(const Joint* j) const;
+    Vector3 colliderClosestPoint(const Collider* c, const Vector3& p);
+    Rigidbody* attachedBody(const Collider* c) const;
+
+    World& world_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sk

@@ -1,0 +1,142 @@
+// Contact and trigger callbacks: sequences, data, order, and destruction inside callbacks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace sk::testing {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::string last;
+    for (auto& line : log)
+        if (line.rfind(prefix, 0) == 0 && line != last) out.push_back(last = line);  // collapse repeats
+    return out;
+}
+
+TEST(Contacts, CollisionEnterStayExitWithContactData) {
+    World w;
+    std::vector<std::string> log;
+    GameObject* floor = MakeBox(w, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    floor->AddComponent<ContactLog>()->log = &log;
+    GameObject* ball = MakeSphere(w, "Ball", {0, 2, 0}, 0.5f, true);
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    ballLog->log = &log;
+    w.RunSeconds(1.5f, kStep);
+    ASSERT_FALSE(ballLog->collisions.empty());
+    const Collision& c = ballLog->collisions.front();
+    EXPECT_EQ(c.gameObject, floor);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    ASSERT_GT(c.contactCount(), 0);
+    EXPECT_NEAR(c.contacts[0].normal.y, 1, 1e-3f);  // from the floor towards the ball
+    EXPECT_NEAR(c.contacts[0].point.y, 0, 0.02f);
+    // Fell 1.5 m: about 5.4 m/s, the floor's velocity minus the ball's points up.
+    EXPECT_NEAR(c.relativeVelocity.y, std::sqrt(2 * 9.81f * 1.5f), 0.4f);
+    EXPECT_GT(c.impulse.y, 0);
+
+    ball->transform()->setPosition({0, 5, 0});  // lift it off
+    w.Step(kStep);
+    w.Step(kStep);
+    EXPECT_EQ(Only(log, "Ball:"), (std::vector<std::string>{"Ball:CollisionEnter:Floor", "Ball:CollisionStay:Floor",
+                                                           "Ball:CollisionExit:Floor"}));
+    EXPECT_EQ(Only(log, "Floor:"), (std::vector<std::string>{"Floor:CollisionEnter:Ball", "Floor:CollisionStay:Ball",
+                                                            "Floor:CollisionExit:Ball"}));
+}
+
+TEST(Contacts, TriggerEnterStayExitAndBodyObjectAlsoHears) {
+    World w;
+    std::vector<std::string> log;
+    GameObject* zone = MakeBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+    zone->AddComponent<ContactLog>()->log = &log;
+    // A body whose collider sits on a child: both the child and the body's object hear it.
+    GameObject* body = w.CreateGameObject("Body");
+    body->transform()->setPosition({-3, 0, 0});
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    body->AddComponent<ContactLog>()->log = &log;
+    GameObject* part = w.CreateGameObject("Part", body->transform());
+    part->AddComponent<SphereCollider>()->setRadius(0.25f);
+    part->AddComponent<ContactLog>()->log = &log;
+    rb->setVelocity({5, 0, 0});
+    w.RunSeconds(1.6f, kStep);
+    const std::vector<std::string> expected{"Zone:TriggerEnter:Part", "Zone:TriggerStay:Part",
+                                            "Zone:TriggerExit:Part"};
+    EXPECT_EQ(Only(log, "Zone:"), expected);
+    EXPECT_EQ(Only(log, "Part:"), (std::vector<std::string>{"Part:TriggerEnter:Zone", "Part:TriggerStay:Zone",
+                                                           "Part:TriggerExit:Zone"}));
+    EXPECT_EQ(Only(log, "Body:"), (std::vector<std::string>{"Body:TriggerEnter:Zone", "Body:TriggerStay:Zone",
+                                                           "Body:TriggerExit:Zone"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Zone:TriggerEnter:Part"), 1);
+    // Enter comes before the first stay within a step, and each pair reports once per step.
+    const auto stays = std::count(log.begin(), log.end(), "Zone:TriggerStay:Part");
+    EXPECT_GT(stays, 5);
+}
+
+TEST(Contacts, BodyDestroyedInsideATriggerLeavesQuietly) {
+    World w;
+    std::vector<std::string> log;
+    ContactLog::lateCalls = 0;
+    GameObject* zone = MakeBox(w, "Zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+    zone->AddComponent<ContactLog>()->log = &log;
+    GameObject* a = MakeSphere(w, "A", {0, 0, 0}, 0.3f, true);
+    GameObject* b = MakeSphere(w, "B", {1, 0, 0}, 0.3f, true);
+    for (GameObject* o : {a, b}) {
+        o->GetComponent<Rigidbody>()->setUseGravity(false);
+        o->AddComponent<ContactLog>()->log = &log;
+    }
+    w.RunFrames(3, kStep);
+    w.Destroy(a);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, 10, LayerMask::Everything(),
+                                  QueryTriggerInteraction::Ignore));  // gone from queries at once
+    log.clear();
+    w.RunFrames(3, kStep);
+    EXPECT_EQ(ContactLog::lateCalls, 0);
+    for (auto& line : log) EXPECT_EQ(line.find("A"), std::string::npos) << line;
+    EXPECT_NE(std::find(log.begin(), log.end(), "Zone:TriggerStay:B"), log.end());  // the other stays on
+}
+
+TEST(Contacts, CallbacksMayDestroyAndCreateObjects) {
+    World w;
+    std::vector<std::string> log;
+    GameObject* zone = MakeBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+    auto* zl = zone->AddComponent<ContactLog>();
+    zl->log = &log;
+    zl->destroyOtherOnTriggerEnter = true;
+    std::vector<Ref<GameObject>> balls;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* b = MakeSphere(w, "Ball" + std::to_string(i), {-0.5f + 0.25f * i, 0, 0}, 0.1f, true);
+        b->AddComponent<ContactLog>()->log = &log;
+        balls.emplace_back(b);
+    }
+    w.RunFrames(3, kStep);
+    for (auto& b : balls) EXPECT_FALSE(b) << "destroyed by the trigger";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& l) { return l.rfind("Zone:TriggerEnter", 0) == 0; }), 5);
+    // Pairs report in the order of their instance ids: the zone (older) hears first, Ball0 first.
+    EXPECT_EQ(log.front(), "Zone:TriggerEnter:Ball0");
+}
+
+TEST(Contacts, DisabledColliderStopsTouchingAndReturns) {
+    World w;
+    MakeBox(w, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* ball = MakeSphere(w, "Ball", {0, 0.5f, 0}, 0.5f, true);
+    w.RunFrames(5, kStep);
+    auto* floorCollider = w.Find("Floor")->GetComponent<BoxCollider>();
+    floorCollider->setEnabled(false);
+    w.RunSeconds(0.5f, kStep);
+    EXPECT_LT(ball->transform()->position().y, -0.5f);
+    floorCollider->setEnabled(true);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, floorCollider);
+}
+
+}  // namespace
+}  // namespace sk::testing
