@@ -38,8 +38,12 @@ public:
     void Invoke(Args... args) const {
         if (calls_.empty()) return;
         const std::any payload[] = {std::any(args)..., std::any()};
-        for (const ResponseCall& call : std::vector<ResponseCall>(calls_))  // a call may rewire the list
+        // By index, up to the calls listed now: a call may rewire the list it belongs to.
+        const size_t listed = calls_.size();
+        for (size_t i = 0; i < listed && i < calls_.size(); ++i) {
+            const ResponseCall call = calls_[i];
             InvokeResponseCall(call, std::span<const std::any>(payload, sizeof...(Args)));
+        }
     }
     bool empty() const { return calls_.empty(); }
     size_t size() const { return calls_.size(); }

@@ -50,7 +50,8 @@ public:
 
 private:
     template <class... P, class Self, class Fn, size_t... I>
-    static void invokeWith(Self* self, Fn fn, std::span<const std::any> args, std::index_sequence<I...>) {
+    static void invokeWith(Self* self, Fn fn, [[maybe_unused]] std::span<const std::any> args,
+                           std::index_sequence<I...>) {
         (self->*fn)(std::any_cast<const std::decay_t<P>&>(args[I])...);
     }
 
