@@ -458,12 +458,18 @@ struct PhysicsWorld::Impl {
             b.setActivationState(DISABLE_DEACTIVATION);
         } else {
             b.setMassProps(mass, inertia);
-            if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
-            b.activate(true);
+            if (rb->sleepThreshold_ <= 0) {
+                b.forceActivationState(DISABLE_DEACTIVATION);
+            } else {
+                if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
+                b.activate(true);
+            }
         }
         b.setCollisionFlags(flags);
         b.setDamping(0, 0);
-        b.setSleepingThresholds(0.1f, 0.1f);
+        // Energy per kilogram e = v^2 / 2: the speed below which the body counts as resting.
+        const float rest = std::sqrt(2 * std::max(rb->sleepThreshold_, 0.f));
+        b.setSleepingThresholds(rest, rest);
         const RigidbodyConstraints k = rb->constraints_;
         b.setLinearFactor(btVector3(k.has(RigidbodyConstraints::FreezePositionX) ? 0 : 1,
                                     k.has(RigidbodyConstraints::FreezePositionY) ? 0 : 1,

@@ -21,6 +21,7 @@ SK_REFLECT(Rigidbody) {
     t.field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass_);
     t.field("centerOfMass", &Rigidbody::centerOfMass_);
     t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_);
+    t.field("sleepThreshold", &Rigidbody::sleepThreshold_);
     t.field("velocity", &Rigidbody::velocity_);
     t.field("angularVelocity", &Rigidbody::angularVelocity_);
     t.method("WakeUp", &Rigidbody::WakeUp);
@@ -68,6 +69,11 @@ void Rigidbody::setCollisionDetectionMode(CollisionDetectionMode m) {
 
 void Rigidbody::setConstraints(RigidbodyConstraints c) {
     constraints_ = c;
+    if (physics_) physics_->bodyChanged(this);
+}
+
+void Rigidbody::setSleepThreshold(float e) {
+    sleepThreshold_ = e;
     if (physics_) physics_->bodyChanged(this);
 }
 

@@ -41,6 +41,9 @@ public:
     void setCenterOfMass(const Vector3& local);
     void ResetCenterOfMass();
     Vector3 worldCenterOfMass() const;
+    // Kinetic energy per kilogram below which a resting body may sleep; 0 keeps it awake.
+    float sleepThreshold() const { return sleepThreshold_; }
+    void setSleepThreshold(float e);
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void setMaxAngularVelocity(float w) { maxAngularVelocity_ = w; }
 
@@ -90,6 +93,7 @@ private:
     bool automaticCenterOfMass_ = true;
     Vector3 centerOfMass_{0, 0, 0};
     float maxAngularVelocity_ = 7;
+    float sleepThreshold_ = 0.005f;
 
     // Velocities and pending forces while the body is outside a world are kept here.
     Vector3 velocity_{0};
