@@ -1,0 +1,75 @@
+#include "app/autopilot.h"
+
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace skyknock {
+
+namespace {
+
+// Pelvis points round the first arena: up from the floor, over the low ledges, down the side
+// gaps and back, each leg a straight line that clears the ledges and the pillar.
+std::vector<sk::Vector2> FirstArenaTour() {
+    return {{-4, 5}, {4, 10}, {12.3f, 14}, {12.3f, 3}, {3, 2.5f}, {4, 17},
+            {-4, 24}, {-3, 16}, {-12.3f, 14}, {-12.3f, 3}, {-3, 2.5f}};
+}
+
+constexpr float kApproachGain = 1.2f;  // wanted speed per metre still to go
+constexpr float kCruiseSpeed = 7.0f;
+constexpr float kVelocityGain = 0.6f;  // deflection per metre per second of speed error
+constexpr float kHoverBias = 0.1f;     // the hover sinks slowly; lean on the stick against it
+
+}  // namespace
+
+Autopilot::Autopilot(sk::World& world) : Autopilot(world, FirstArenaTour()) {}
+
+Autopilot::Autopilot(sk::World& world, std::vector<sk::Vector2> tour) : tour_(std::move(tour)) {
+    if (tour_.empty()) tour_.push_back({0, 5});
+    findPlayer(world);
+}
+
+sk::Vector2 Autopilot::Steer(sk::Vector2 position, sk::Vector2 velocity, sk::Vector2 target) {
+    sk::Vector2 wanted = (target - position) * kApproachGain;
+    if (const float l = glm::length(wanted); l > kCruiseSpeed) wanted *= kCruiseSpeed / l;
+    sk::Vector2 d = (wanted - velocity) * kVelocityGain + sk::Vector2(0, kHoverBias);
+    if (const float l = glm::length(d); l > 1) d /= l;
+    return d;
+}
+
+sk::Vector2 Autopilot::Fly(sk::Vector2 position, sk::Vector2 velocity, double now) {
+    if (legStart_ < 0) legStart_ = now;
+    if (glm::length(target() - position) < kArrivalRadius) {
+        legTimes_.push_back(static_cast<float>(now - legStart_));
+        ++reached_;
+        target_ = (target_ + 1) % tour_.size();
+        legStart_ = now;
+    } else if (now - legStart_ > kGiveUpSeconds) {
+        sk::log::Warning("autopilot: gave up on point {} ({}, {})", target_, target().x, target().y);
+        ++givenUp_;
+        target_ = (target_ + 1) % tour_.size();
+        legStart_ = now;
+    }
+    deflection_ = Steer(position, velocity, target());
+    return deflection_;
+}
+
+bool Autopilot::findPlayer(sk::World& world) {
+    if (pelvis_) return true;
+    sk::GameObject* player = world.FindWithTag("Player");
+    sk::Transform* pelvis = player ? player->transform()->Find("Pelvis") : nullptr;
+    if (pelvis) pelvis_ = pelvis->gameObject()->GetComponent<sk::Rigidbody>();
+    return static_cast<bool>(pelvis_);
+}
+
+void Autopilot::Update(sk::World& world) {
+    if (!findPlayer(world)) return;
+    const sk::Vector3 p = pelvis_->position();
+    const sk::Vector3 v = pelvis_->velocity();
+    Fly({p.x, p.y}, {v.x, v.y}, world.clock().frameTime);
+}
+
+}  // namespace skyknock
