@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include <unistd.h>
 
+#include "app/autopilot.h"
 #include "engine/core/content.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
@@ -81,6 +83,12 @@ int RunSession(const SessionOptions& options) {
     }
     world.scenes().LoadScene(0);
 
+    std::unique_ptr<Autopilot> autopilot;
+    if (options.autoplay) autopilot = std::make_unique<Autopilot>(world);
+    const auto perFrame = [&](sk::World& w) {
+        if (autopilot) autopilot->Update(w);
+    };
+
     bool headless = options.headless;
 #ifndef SKYKNOCK_HAS_WINDOW
     if (!headless) {
@@ -97,7 +105,7 @@ int RunSession(const SessionOptions& options) {
         window.offscreen = options.window.offscreen;
         window.screenshot = options.window.screenshot;
         window.frames = options.frames;
-        return RunWindowLoop(world, window);
+        return RunWindowLoop(world, window, perFrame);
 #endif
     }
 
@@ -107,7 +115,10 @@ int RunSession(const SessionOptions& options) {
     const int frames = options.frames >= 0 ? options.frames : 600;
     const float dt = 1.0f / 60.0f;
     const auto wallStart = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) world.Step(dt);
+    for (int i = 0; i < frames; ++i) {
+        perFrame(world);
+        world.Step(dt);
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("skyknock headless: %d frames, %.2f simulated s, %.3f wall s, %zu objects alive\n", frames,
                 world.clock().frameTime, wall, world.objectCount());
