@@ -438,6 +438,7 @@ struct PhysicsWorld::Impl {
         const btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), r.com);
         b.setWorldTransform(pose);
         b.setInterpolationWorldTransform(pose);
+        r.frozenPosition = pose.getOrigin();  // frozen axes hold the new centre, not the old one
         r.stamp = rb->transform()->changeStamp();
         r.depth = depthOf(rb->transform());
         eraseRec(&r);

@@ -83,7 +83,11 @@ void Rigidbody::setFreezeRotation(bool f) {
     setConstraints(c);
 }
 
-Vector3 Rigidbody::centerOfMass() const { return rec_ ? toGlm(rec_->com) : centerOfMass_; }
+// A centre set by hand counts at once, before the next step rebuilds the body around it.
+Vector3 Rigidbody::centerOfMass() const {
+    if (!automaticCenterOfMass_ || !rec_) return centerOfMass_;
+    return toGlm(rec_->com);
+}
 
 void Rigidbody::setCenterOfMass(const Vector3& local) {
     automaticCenterOfMass_ = false;

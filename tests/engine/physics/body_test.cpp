@@ -44,6 +44,30 @@ TEST(Rigidbody, FreezesKeepTheBodyInThePlaneUnderOffPlaneForces) {
     EXPECT_NE(body->transform()->position().x, 0.3f);  // still free in the plane
 }
 
+TEST(Rigidbody, AFrozenAxisHoldsTheObjectWhenItsCentreOfMassIsOffItsOrigin) {
+    World w;
+    MakeBox(w, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* body = w.CreateGameObject("Body");
+    body->transform()->setPosition({0, 2, 0});
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->setConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+                       RigidbodyConstraints::FreezeRotationY);
+    GameObject* pack = w.CreateGameObject("Pack", body->transform());
+    pack->transform()->setLocalPosition({0, 0, -0.3f});  // a collider behind the plane moves the centre
+    pack->AddComponent<BoxCollider>()->setSize({0.4f, 0.4f, 0.2f});
+    body->AddComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+    for (int i = 0; i < 100; ++i) {
+        w.Step(kStep);
+        ASSERT_NEAR(body->transform()->position().z, 0.0f, 1e-6f) << "step " << i;
+    }
+
+    rb->setCenterOfMass({0, 0.2f, 0});
+    EXPECT_NEAR(rb->worldCenterOfMass().y - body->transform()->position().y, 0.2f, 1e-5f)
+        << "a centre set by hand counts before the next step";
+    w.Step(kStep);
+    EXPECT_NEAR(body->transform()->position().z, 0.0f, 1e-6f);
+}
+
 struct ForceCase {
     ForceMode mode;
     float expectedSpeed;  // after one step of 0.02 s, mass 2, push 10
