@@ -1,0 +1,29 @@
+#pragma once
+// The windowed (or offscreen) frame loop and the null presentation for headless runs.
+#include <functional>
+#include <string>
+
+#include "engine/core/world.h"
+
+namespace skyknock {
+
+struct WindowOptions {
+    int width = 540, height = 960;
+    bool fullscreen = false;
+    bool offscreen = false;
+    std::string screenshot;
+    int frames = -1;  // -1: until quit
+};
+
+// Opens the window (or offscreen surface), adds the input, UI and renderer systems to the world
+// and runs world.Step at 60 frames per second until the window closes, Escape is pressed or
+// `frames` frames have run; then writes the screenshot if one was asked for. Returns the
+// process exit code.
+int RunWindowLoop(sk::World& world, const WindowOptions& options,
+                  const std::function<void(sk::World&)>& perFrame = {});
+
+// The same systems without a GPU: renderers, materials and UI keep their state as data, and
+// input can be fed by code.
+void InstallHeadlessPresentation(sk::World& world);
+
+}  // namespace skyknock

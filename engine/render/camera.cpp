@@ -1,0 +1,115 @@
+#include "engine/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+
+namespace sk {
+
+Camera* Camera::main() {
+    World* world = World::CurrentOrNull();
+    if (!world) return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : world->FindObjectsOfType<Camera>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject()->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+int Camera::pixelWidth() const {
+    if (RenderTexture* t = targetTexture.get()) return t->width;
+    return Screen::width();
+}
+
+int Camera::pixelHeight() const {
+    if (RenderTexture* t = targetTexture.get()) return t->height;
+    return Screen::height();
+}
+
+float Camera::aspect() const {
+    if (aspectOverride_ > 0) return aspectOverride_;
+    const int h = pixelHeight();
+    return h > 0 ? static_cast<float>(pixelWidth()) / h : 1.0f;
+}
+
+Matrix4 Camera::worldToCameraMatrix() const {
+    const Matrix4 placement = glm::translate(Matrix4(1), transform()->position()) * glm::mat4_cast(transform()->rotation());
+    return glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(placement);
+}
+
+Matrix4 Camera::projectionMatrix() const {
+    const float a = aspect();
+    if (orthographic)
+        return glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize, nearClipPlane,
+                          farClipPlane);
+    return glm::perspective(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const Vector4 view = worldToCameraMatrix() * Vector4(world, 1);
+    const Vector4 clip = projectionMatrix() * view;
+    const float w = orthographic ? 1.0f : clip.w;
+    if (std::abs(w) < 1e-12f) return {0.5f, 0.5f, -view.z};
+    return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -view.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    const Vector3 v = WorldToViewportPoint(world);
+    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+    const float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1, d = viewport.z;
+    Vector3 view;
+    if (orthographic) {
+        view = {nx * orthographicSize * aspect(), ny * orthographicSize, -d};
+    } else {
+        const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * d;
+        view = {nx * halfHeight * aspect(), ny * halfHeight, -d};
+    }
+    return Vector3(glm::inverse(worldToCameraMatrix()) * Vector4(view, 1));
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
+    const int w = pixelWidth(), h = pixelHeight();
+    return {w > 0 ? screen.x / w : 0, h > 0 ? screen.y / h : 0, screen.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+void Camera::ScreenPointToRay(const Vector2& screen, Vector3& origin, Vector3& direction) const {
+    origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+    const Vector3 far = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane + 1});
+    direction = glm::normalize(far - origin);
+}
+
+void Camera::Render() {
+    if (RenderSystem* rs = RenderSystem::Find(world())) rs->RenderCamera(*this);
+}
+
+void Camera::OnParticipationChanged(bool participating) {
+    if (RenderSystem* rs = RenderSystem::Find(world())) rs->cameras().Set(this, participating);
+}
+
+SK_REFLECT(Camera) {
+    t.field("orthographic", &Camera::orthographic);
+    t.field("fieldOfView", &Camera::fieldOfView);
+    t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("nearClipPlane", &Camera::nearClipPlane);
+    t.field("farClipPlane", &Camera::farClipPlane);
+    t.field("clearFlags", &Camera::clearFlags);
+    t.field("backgroundColor", &Camera::backgroundColor);
+    t.field("targetTexture", &Camera::targetTexture);
+    t.field("depth", &Camera::depth);
+    t.method("Render", &Camera::Render);
+    t.method("ResetAspect", &Camera::ResetAspect);
+}
+
+}  // namespace sk

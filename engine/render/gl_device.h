@@ -1,0 +1,67 @@
+#pragma once
+// The OpenGL 3.3 backend of the renderer. It needs a current GL context (see Display); the
+// declarations here carry no GL types.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+
+namespace sk {
+
+struct ViewState {
+    Matrix4 view{1}, projection{1};
+    Vector3 cameraPosition{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    Vector3 lightDirection{0, -1, 0};  // towards which the light travels
+    Color lightColor{0, 0, 0, 1};      // already times the intensity
+    Color ambient{1, 1, 1, 1};
+};
+
+struct MeshDraw {
+    PrimitiveType type = PrimitiveType::Box;
+    float capsuleHeight = 2;  // over the diameter
+    Matrix4 model{1};
+    Color color;
+    Color emission{0, 0, 0, 0};
+    float specular = 0.25f;
+    float rim = 0.15f;
+    bool unlit = false;
+};
+
+struct BillboardDraw {
+    Vector3 position;
+    float size;
+    Color color;
+};
+
+class GlDevice : public OverlayPainter {
+public:
+    // Null with the reason when the current context cannot run the renderer.
+    static std::unique_ptr<GlDevice> Create(std::string& error);
+    ~GlDevice() override;
+
+    // Binds the screen (target null) or the texture, sized width x height.
+    void BeginTarget(const RenderTexture* target, int width, int height);
+    void Clear(CameraClearFlags flags, const Color& background, const Material* sky, const ViewState& view);
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& view);
+    void DrawBillboards(const std::vector<BillboardDraw>& billboards, bool additive, const ViewState& view);
+    void BeginOverlay(int width, int height);
+    void DrawQuad(const OverlayQuad& quad) override;
+    void EndOverlay();
+    // Pixels of the bound target, first row at the top.
+    void ReadBound(int width, int height, std::vector<uint8_t>& rgba);
+    bool ReadTexture(const RenderTexture& texture, std::vector<uint8_t>& rgba);
+    void Finish();
+
+    struct Impl;
+
+private:
+    explicit GlDevice(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sk

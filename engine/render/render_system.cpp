@@ -1,0 +1,172 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_device.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+
+namespace sk {
+
+namespace {
+RenderSystem* currentRenderer() {
+    World* w = World::CurrentOrNull();
+    return w ? RenderSystem::Find(*w) : nullptr;
+}
+}  // namespace
+
+int Screen::width() {
+    RenderSystem* rs = currentRenderer();
+    return rs ? rs->screenWidth() : 540;
+}
+
+int Screen::height() {
+    RenderSystem* rs = currentRenderer();
+    return rs ? rs->screenHeight() : 960;
+}
+
+float Screen::dpi() {
+    RenderSystem* rs = currentRenderer();
+    return rs ? rs->dpi : 96;
+}
+
+RenderSystem* RenderSystem::Install(World& world, std::unique_ptr<GlDevice> device) {
+    RenderSystem* rs = world.AddSystem(std::make_unique<RenderSystem>(world, std::move(device)));
+    auto pick = [](auto& registry, auto components) {
+        for (auto* c : components)
+            if (c->isActiveAndEnabled()) registry.Set(c, true);
+    };
+    pick(rs->cameras_, world.FindObjectsOfType<Camera>());
+    pick(rs->renderers_, world.FindObjectsOfType<MeshRenderer>());
+    pick(rs->lights_, world.FindObjectsOfType<Light>());
+    pick(rs->particleSystems_, world.FindObjectsOfType<ParticleSystem>());
+    return rs;
+}
+
+RenderSystem* RenderSystem::Install(World& world) { return Install(world, nullptr); }
+
+RenderSystem::RenderSystem(World& world, std::unique_ptr<GlDevice> device)
+    : world_(world), device_(std::move(device)) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::ReleaseDevice() { device_.reset(); }
+
+void RenderSystem::setScreenSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+void RenderSystem::EndFrame() {
+    ++framesDrawn_;
+    if (!device_) return;
+    stats_ = {};
+    std::vector<Camera*> cams = cameras_.Live();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    bool screenCleared = false;
+    for (Camera* c : cams)
+        if (c->isActiveAndEnabled()) {
+            RenderCamera(*c);
+            if (!c->targetTexture) screenCleared = true;
+        }
+    device_->BeginTarget(nullptr, width_, height_);
+    if (!screenCleared) {
+        ViewState none;
+        device_->Clear(CameraClearFlags::SolidColor, {0, 0, 0, 1}, nullptr, none);
+    }
+    if (!overlays_.Empty()) {
+        struct Counting : OverlayPainter {
+            OverlayPainter& inner;
+            int count = 0;
+            explicit Counting(OverlayPainter& p) : inner(p) {}
+            void DrawQuad(const OverlayQuad& q) override {
+                ++count;
+                inner.DrawQuad(q);
+            }
+        } painter(*device_);
+        device_->BeginOverlay(width_, height_);
+        overlays_.Invoke(painter);
+        device_->EndOverlay();
+        stats_.overlayQuads = painter.count;
+    }
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    if (!device_) return;
+    RenderTexture* target = camera.targetTexture.get();
+    device_->BeginTarget(target, width_, height_);
+
+    ViewState view;
+    view.view = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
+    Transform* ct = camera.transform();
+    view.cameraPosition = ct->position();
+    view.cameraRight = ct->right();
+    view.cameraUp = ct->up();
+    view.ambient = ambientLight;
+    for (Light* l : lights_.Live())
+        if (l->isActiveAndEnabled()) {
+            view.lightDirection = l->transform()->forward();
+            view.lightColor = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+            break;
+        }
+    device_->Clear(camera.clearFlags, camera.backgroundColor, skybox.get(), view);
+
+    std::vector<MeshDraw> draws;
+    const auto renderers = renderers_.Live();
+    draws.reserve(renderers.size());
+    for (MeshRenderer* r : renderers) {
+        if (!r->isActiveAndEnabled()) continue;
+        MeshDraw d;
+        d.type = r->mesh;
+        d.capsuleHeight = r->size.x > 0 ? r->size.y / r->size.x : 2;
+        d.model = r->meshToWorld();
+        if (const Material* m = r->drawnMaterial()) {
+            d.color = m->color;
+            d.emission = m->GetColor(Material::kEmission, {0, 0, 0, 0});
+            d.specular = m->GetFloat(Material::kSpecular, 0.25f);
+            d.rim = m->GetFloat(Material::kRim, 0.15f);
+            d.unlit = m->shading == ShadingMode::Unlit;
+        } else {
+            d.color = {1, 0, 1, 1};  // a missing material shows, as designers expect
+        }
+        draws.push_back(d);
+    }
+    device_->DrawMeshes(draws, view);
+    stats_.meshes += static_cast<int>(draws.size());
+
+    for (ParticleSystem* ps : particleSystems_.Live()) {
+        if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+        std::vector<BillboardDraw> billboards;
+        billboards.reserve(ps->particles().size());
+        for (const Particle& p : ps->particles()) billboards.push_back({p.position, ps->sizeAt(p), ps->colorAt(p)});
+        if (!ps->additive) {
+            // Far ones first, so nearer ones cover them.
+            const Vector3 eye = view.cameraPosition;
+            std::sort(billboards.begin(), billboards.end(), [&](const BillboardDraw& a, const BillboardDraw& b) {
+                return glm::dot(a.position - eye, a.position - eye) > glm::dot(b.position - eye, b.position - eye);
+            });
+        }
+        device_->DrawBillboards(billboards, ps->additive, view);
+        stats_.particles += static_cast<int>(billboards.size());
+    }
+    if (target) device_->BeginTarget(nullptr, width_, height_);
+}
+
+bool RenderSystem::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) {
+    return device_ && device_->ReadTexture(texture, rgba);
+}
+
+bool RenderSystem::ReadScreen(std::vector<uint8_t>& rgba) {
+    if (!device_) return false;
+    device_->BeginTarget(nullptr, width_, height_);
+    device_->ReadBound(width_, height_, rgba);
+    return true;
+}
+
+}  // namespace sk

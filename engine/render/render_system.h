@@ -1,0 +1,123 @@
+#pragma once
+// The renderer: draws every camera at the end of each frame, then the overlays (the UI canvas).
+// Without a GPU device it is the null renderer: components, materials and settings keep their
+// state as data and nothing is drawn.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/callback_list.h"
+#include "engine/core/field_codec.h"
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/render/registry.h"
+
+namespace sk {
+
+class Camera;
+class GlDevice;
+class Light;
+class Material;
+class MeshRenderer;
+class ParticleSystem;
+class RenderTexture;
+class Texture2D;
+
+// The size of the screen (window or offscreen surface) of the current world, in pixels.
+namespace Screen {
+int width();
+int height();
+float dpi();
+}  // namespace Screen
+
+enum class OverlayShape { Rect, RoundedRect, Ellipse };
+enum class OverlayFill { None, Horizontal, Vertical, Radial };
+
+// One flat quad of the overlay, with its corners in screen pixels (bottom-left origin):
+// bottom-left, bottom-right, top-right, top-left.
+struct OverlayQuad {
+    Vector2 corners[4];
+    Color color;
+    const Texture2D* texture = nullptr;        // multiplied with the colour
+    const RenderTexture* renderTexture = nullptr;
+    OverlayShape shape = OverlayShape::Rect;
+    float cornerRadius = 0;  // pixels, for RoundedRect
+    OverlayFill fill = OverlayFill::None;
+    float fillAmount = 1;
+    int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;
+};
+
+class OverlayPainter {
+public:
+    virtual ~OverlayPainter() = default;
+    virtual void DrawQuad(const OverlayQuad& quad) = 0;
+};
+
+struct RenderStats {
+    int meshes = 0;
+    int particles = 0;
+    int overlayQuads = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    // Adds the renderer to the world and picks up the components already taking part.
+    static RenderSystem* Install(World& world, std::unique_ptr<GlDevice> device);
+    // The null renderer.
+    static RenderSystem* Install(World& world);
+    static RenderSystem* Find(World& world) { return world.GetSystem<RenderSystem>(); }
+
+    RenderSystem(World& world, std::unique_ptr<GlDevice> device);
+    ~RenderSystem() override;
+
+    bool hasGpu() const { return device_ != nullptr; }
+    // Drops the GPU backend (before its context closes); from then on this is the null renderer.
+    void ReleaseDevice();
+    GlDevice* device() const { return device_.get(); }
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    void setScreenSize(int width, int height);
+    float dpi = 96;
+
+    Color ambientLight{0.45f, 0.47f, 0.55f, 1};
+    Ref<Material> skybox;
+
+    Registry<Camera>& cameras() { return cameras_; }
+    Registry<MeshRenderer>& renderers() { return renderers_; }
+    Registry<Light>& lights() { return lights_; }
+    Registry<ParticleSystem>& particleSystems() { return particleSystems_; }
+    // Called after the cameras, in order, to draw over the frame (screen pixels).
+    CallbackList<OverlayPainter&>& overlays() { return overlays_; }
+
+    void EndFrame() override;
+    // Draws one camera now, into its target texture or the screen.
+    void RenderCamera(Camera& camera);
+    bool ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba);
+    // The screen as drawn this frame (RGBA, first row at the top); false without a GPU.
+    bool ReadScreen(std::vector<uint8_t>& rgba);
+
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    const RenderStats& lastStats() const { return stats_; }
+
+private:
+    World& world_;
+    std::unique_ptr<GlDevice> device_;
+    int width_ = 540, height_ = 960;
+    Registry<Camera> cameras_;
+    Registry<MeshRenderer> renderers_;
+    Registry<Light> lights_;
+    Registry<ParticleSystem> particleSystems_;
+    CallbackList<OverlayPainter&> overlays_;
+    uint64_t framesDrawn_ = 0;
+    RenderStats stats_;
+};
+
+}  // namespace sk
+
+SK_ENUM_NAMES(sk::OverlayShape, {sk::OverlayShape::Rect, "Rect"}, {sk::OverlayShape::RoundedRect, "RoundedRect"},
+              {sk::OverlayShape::Ellipse, "Ellipse"})
+SK_ENUM_NAMES(sk::OverlayFill, {sk::OverlayFill::None, "None"}, {sk::OverlayFill::Horizontal, "Horizontal"},
+              {sk::OverlayFill::Vertical, "Vertical"}, {sk::OverlayFill::Radial, "Radial"})
