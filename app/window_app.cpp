@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/input/input_system.h"
 #include "engine/render/display.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 
 namespace skyknock {
 
@@ -19,9 +21,28 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Input first (it hands fingers to the UI at the start of a frame), then the UI (it lays out
+// at the end of a frame), then the renderer, which draws last.
+void installInputAndUi(sk::World& world) {
+    if (!sk::InputSystem::Find(world)) sk::InputSystem::Install(world);
+    if (!sk::UiSystem::Find(world)) sk::UiSystem::Install(world);
+}
+
+// SDL's window coordinates (y down, points) to drawable pixels with y up.
+sk::Vector2 toScreen(const sk::Display& display, float x, float y) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(display.nativeWindow()), &ww, &wh);
+    const float sx = ww > 0 ? static_cast<float>(display.width()) / ww : 1;
+    const float sy = wh > 0 ? static_cast<float>(display.height()) / wh : 1;
+    return {x * sx, display.height() - y * sy};
+}
+
+float stickAxis(Sint16 v) { return std::clamp(v / 32767.0f, -1.0f, 1.0f); }
+
 }  // namespace
 
 void InstallHeadlessPresentation(sk::World& world) {
+    installInputAndUi(world);
     if (!sk::RenderSystem::Find(world)) sk::RenderSystem::Install(world);
 }
 
@@ -54,8 +75,12 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
             SDL_Quit();
             return 1;
         }
+        installInputAndUi(world);
+        sk::InputSystem* input = sk::InputSystem::Find(world);
         sk::RenderSystem* renderer = sk::RenderSystem::Install(world, std::move(device));
         renderer->setScreenSize(display->width(), display->height());
+        SDL_GameController* pad = nullptr;
+        sk::Vector2 stick{0, 0};
 
         bool running = true, focused = true;
         int frame = 0;
@@ -67,9 +92,56 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
                     case SDL_QUIT: running = false; break;
                     case SDL_KEYDOWN:
                         if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                        if (!e.key.repeat) input->FeedKey(SDL_GetKeyName(e.key.keysym.sym), true);
+                        break;
+                    case SDL_KEYUP: input->FeedKey(SDL_GetKeyName(e.key.keysym.sym), false); break;
+                    case SDL_MOUSEBUTTONDOWN:
+                        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                            input->FeedPointerDown(0, toScreen(*display, e.button.x, e.button.y));
+                        break;
+                    case SDL_MOUSEBUTTONUP:
+                        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                            input->FeedPointerUp(0, toScreen(*display, e.button.x, e.button.y));
+                        break;
+                    case SDL_MOUSEMOTION:
+                        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                        if (e.motion.state & SDL_BUTTON_LMASK)
+                            input->FeedPointerMove(0, toScreen(*display, e.motion.x, e.motion.y));
+                        else
+                            input->FeedMouseHover(toScreen(*display, e.motion.x, e.motion.y));
+                        break;
+                    case SDL_FINGERDOWN:
+                    case SDL_FINGERMOTION:
+                    case SDL_FINGERUP: {
+                        // Touch ids never collide with the mouse's finger 0.
+                        const int64_t id = (static_cast<int64_t>(e.tfinger.fingerId) & 0xFFFFFFFF) + 1;
+                        const sk::Vector2 p{e.tfinger.x * display->width(), (1 - e.tfinger.y) * display->height()};
+                        if (e.type == SDL_FINGERDOWN) input->FeedPointerDown(id, p);
+                        else if (e.type == SDL_FINGERMOTION) input->FeedPointerMove(id, p);
+                        else input->FeedPointerUp(id, p);
+                        break;
+                    }
+                    case SDL_CONTROLLERDEVICEADDED:
+                        if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
+                        break;
+                    case SDL_CONTROLLERDEVICEREMOVED:
+                        if (pad && e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) {
+                            SDL_GameControllerClose(pad);
+                            pad = nullptr;
+                            stick = {0, 0};
+                            input->FeedGamepadStick(stick);
+                        }
+                        break;
+                    case SDL_CONTROLLERAXISMOTION:
+                        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick.x = stickAxis(e.caxis.value);
+                        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick.y = -stickAxis(e.caxis.value);
+                        input->FeedGamepadStick(stick);
                         break;
                     case SDL_WINDOWEVENT:
-                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                            focused = false;
+                            input->ReleaseAll();
+                        }
                         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
                         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                             renderer->setScreenSize(display->width(), display->height());
@@ -114,6 +186,7 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
             // Sixty frames a second, also without vsync or on faster displays.
             if (!display->offscreen()) std::this_thread::sleep_until(last + std::chrono::microseconds(16600));
         }
+        if (pad) SDL_GameControllerClose(pad);
         // The GPU objects go while the context still exists; the world keeps a null renderer.
         renderer->ReleaseDevice();
     }

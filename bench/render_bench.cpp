@@ -1,0 +1,132 @@
+// Presentation: frame cost offscreen at 540 x 960 (llvmpipe here) of primitives, particles and a
+// canvas, against the floor of a bare clear and swap.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/gl_device.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace sk::bench {
+
+namespace {
+
+Display* display() {
+    static Display* d = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        DisplayOptions o;
+        o.offscreen = true;
+        return Display::Open(o, error).release();  // kept for the whole run
+    }();
+    return d;
+}
+
+struct Scene {
+    World world;
+    RenderSystem* renderer = nullptr;
+    Material material;
+    bool ok = false;
+
+    Scene(int primitives, int particles, int uiElements) {
+        world.MakeCurrent();
+        Display* d = display();
+        std::string error;
+        auto device = d ? d->CreateDevice(error) : nullptr;
+        if (!device) return;
+        renderer = RenderSystem::Install(world, std::move(device));
+        renderer->setScreenSize(540, 960);
+        UiSystem::Install(world);
+        auto* cam = world.CreateGameObject("Camera")->AddComponent<Camera>();
+        cam->transform()->setPosition({0, 0, -30});
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        world.CreateGameObject("Sun")->AddComponent<Light>()->transform()->setEulerAngles({50, -30, 0});
+        material.color = {0.8f, 0.3f, 0.2f, 1};
+        const PrimitiveType kinds[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                                       PrimitiveType::Cylinder};
+        for (int i = 0; i < primitives; ++i) {
+            auto* r = world.CreateGameObject("Part")->AddComponent<MeshRenderer>();
+            r->mesh = kinds[i % 4];
+            r->size = {0.8f, 1.6f, 0.8f};
+            r->sharedMaterial = &material;
+            r->transform()->setPosition({(i % 20) - 10.0f, (i / 20) * 2 - 10.0f, 0});
+        }
+        if (particles > 0) {
+            auto* ps = world.CreateGameObject("Flame")->AddComponent<ParticleSystem>();
+            ps->emissionRate = 0;
+            ps->startLifetime = 1e6f;
+            ps->startSpeed = 0;
+            ps->shapeRadius = 8;
+            ps->shape = ParticleShape::Sphere;
+            ps->maxParticles = particles;
+            ps->additive = true;
+            ps->Emit(particles);
+        }
+        if (uiElements > 0) {
+            GameObject* root = world.CreateGameObject("Canvas");
+            root->AddComponent<Canvas>();
+            root->AddComponent<RectTransform>();
+            for (int i = 0; i < uiElements; ++i) {
+                GameObject* o = world.CreateGameObject("Element", root->transform());
+                auto* rt = o->AddComponent<RectTransform>();
+                rt->setSizeDelta({200, 80});
+                rt->setAnchoredPosition({(i % 4) * 250.0f - 375, (i / 4) * 70.0f - 850});
+                if (i % 5 == 0) {
+                    auto* t = o->AddComponent<Text>();
+                    t->text = "Coins " + std::to_string(i);
+                } else {
+                    auto* img = o->AddComponent<Image>();
+                    img->sprite = i % 2 ? ImageSprite::RoundedRect : ImageSprite::None;
+                    img->color = {0.2f, 0.6f, 1, 0.8f};
+                }
+            }
+        }
+        ok = true;
+    }
+
+    void Frame() {
+        world.Step(1.0f / 60);
+        display()->Swap();
+        renderer->device()->Finish();
+    }
+};
+
+void runFrames(benchmark::State& state, int primitives, int particles, int ui) {
+    Scene scene(primitives, particles, ui);
+    if (!scene.ok) {
+        state.SkipWithError("no offscreen OpenGL 3.3 context");
+        return;
+    }
+    scene.Frame();  // first frame builds caches (capsule meshes, text pictures)
+    for (auto _ : state) scene.Frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+static void BM_Frame_ClearAndSwap(benchmark::State& state) { runFrames(state, 0, 0, 0); }
+static void BM_Frame_200Primitives(benchmark::State& state) { runFrames(state, 200, 0, 0); }
+static void BM_Frame_500Particles(benchmark::State& state) { runFrames(state, 0, 500, 0); }
+static void BM_Frame_Canvas100(benchmark::State& state) { runFrames(state, 0, 0, 100); }
+static void BM_Frame_AllTogether(benchmark::State& state) { runFrames(state, 200, 500, 100); }
+BENCHMARK(BM_Frame_ClearAndSwap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_200Primitives)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_500Particles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_Canvas100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_AllTogether)->Unit(benchmark::kMillisecond);
+
+}  // namespace sk::bench

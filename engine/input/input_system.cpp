@@ -1,0 +1,189 @@
+#include "engine/input/input_system.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/ui/canvas.h"
+
+namespace sk {
+
+namespace {
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+InputSystem* InputSystem::Install(World& world) { return world.AddSystem(std::make_unique<InputSystem>(world)); }
+
+InputSystem::InputSystem(World& world) : world_(world) {}
+
+void InputSystem::FeedPointerDown(int64_t pointer, const Vector2& position) {
+    queue_.push_back({Event::Down, pointer, position});
+}
+void InputSystem::FeedPointerMove(int64_t pointer, const Vector2& position) {
+    queue_.push_back({Event::Move, pointer, position});
+}
+void InputSystem::FeedPointerUp(int64_t pointer, const Vector2& position) {
+    queue_.push_back({Event::Up, pointer, position});
+}
+void InputSystem::FeedMouseHover(const Vector2& position) { queue_.push_back({Event::Hover, 0, position}); }
+void InputSystem::FeedKey(const std::string& name, bool pressed) {
+    Event e{Event::Key};
+    e.key = lower(name);
+    e.pressed = pressed;
+    queue_.push_back(std::move(e));
+}
+void InputSystem::FeedGamepadStick(const Vector2& stick) {
+    gamepad_ = {std::clamp(stick.x, -1.0f, 1.0f), std::clamp(stick.y, -1.0f, 1.0f)};
+}
+
+void InputSystem::ReleaseAll() {
+    for (auto& [id, t] : fingers_)
+        if (!t.lifted) FeedPointerUp(id, t.finger.screenPosition);
+    for (const std::string& k : keys_) FeedKey(k, false);
+    gamepad_ = {0, 0};
+}
+
+int InputSystem::heldCount() const {
+    int n = 0;
+    for (auto& [id, t] : fingers_)
+        if (!t.lifted) ++n;
+    return n;
+}
+
+float InputSystem::uiScale() {
+    if (UiSystem* ui = UiSystem::Find(world_)) return ui->scale();
+    return 1;
+}
+
+std::vector<Finger*> InputSystem::GetFingers(bool includeGui) {
+    std::vector<Finger*> out;
+    for (auto& [id, t] : fingers_)
+        if (includeGui || !t.finger.startedOverGui) out.push_back(&t.finger);
+    return out;
+}
+
+void InputSystem::BeginFrame() {
+    const float dt = world_.clock().deltaTime;
+    std::erase_if(fingers_, [](const auto& kv) { return kv.second.lifted; });
+    for (auto& [id, t] : fingers_) {
+        t.finger.down = false;
+        t.finger.lastScreenPosition = t.finger.screenPosition;
+        t.finger.age += dt;
+    }
+    keysDown_.clear();
+    keysUp_.clear();
+    primaryPressed_ = primaryReleased_ = false;
+    const bool wasHeld = heldCount() > 0;
+    bool anyLifted = false;
+
+    UiSystem* ui = UiSystem::Find(world_);
+    const float scale = uiScale();
+    std::vector<Event> events;
+    events.swap(queue_);  // callbacks may feed more; those wait for the next frame
+    for (const Event& e : events) {
+        auto it = fingers_.find(e.pointer);
+        switch (e.kind) {
+            case Event::Down: {
+                if (it != fingers_.end() && !it->second.lifted) break;
+                if (it != fingers_.end()) fingers_.erase(it);  // lifted and down again in one frame
+                Tracked t;
+                t.finger.index = e.pointer == 0 ? 0 : nextIndex_++;
+                t.finger.screenPosition = t.finger.lastScreenPosition = t.finger.startScreenPosition = e.position;
+                t.finger.down = true;
+                t.finger.startedOverGui = ui && ui->PointerDown(e.pointer, e.position);
+                if (!wasHeld && heldCount() == 0) primaryPressed_ = true;
+                fingers_[e.pointer] = t;
+                pointerPosition_ = e.position;
+                break;
+            }
+            case Event::Move:
+                if (it == fingers_.end() || it->second.lifted) break;
+                it->second.finger.screenPosition = e.position;
+                if (it->second.finger.startedOverGui && ui) ui->PointerMove(e.pointer, e.position);
+                pointerPosition_ = e.position;
+                break;
+            case Event::Up:
+                if (it == fingers_.end() || it->second.lifted) break;
+                it->second.finger.screenPosition = e.position;
+                it->second.finger.up = true;
+                it->second.lifted = true;
+                anyLifted = true;
+                if (it->second.finger.startedOverGui && ui) ui->PointerUp(e.pointer, e.position);
+                pointerPosition_ = e.position;
+                break;
+            case Event::Hover:
+                if (ui) ui->PointerHover(e.position);
+                if (fingers_.empty()) pointerPosition_ = e.position;
+                break;
+            case Event::Key:
+                if (e.pressed) {
+                    if (keys_.insert(e.key).second) keysDown_.insert(e.key);
+                } else if (keys_.erase(e.key)) {
+                    keysUp_.insert(e.key);
+                }
+                break;
+        }
+    }
+    if (anyLifted && heldCount() == 0) primaryReleased_ = true;
+
+    for (auto& [id, t] : fingers_) t.finger.scale = scale > 0 ? scale : 1;
+    // Fingers stay in the map while subscribers run, so the references hold.
+    for (auto& [id, t] : fingers_)
+        if (t.finger.down && !t.finger.startedOverGui) OnFingerDown.Invoke(t.finger);
+    for (auto& [id, t] : fingers_)
+        if (!t.finger.startedOverGui) OnFingerUpdate.Invoke(t.finger);
+    for (auto& [id, t] : fingers_)
+        if (t.lifted && !t.finger.startedOverGui) OnFingerUp.Invoke(t.finger);
+}
+
+bool InputSystem::GetKey(const std::string& name) const { return keys_.count(lower(name)) > 0; }
+bool InputSystem::GetKeyDown(const std::string& name) const { return keysDown_.count(lower(name)) > 0; }
+bool InputSystem::GetKeyUp(const std::string& name) const { return keysUp_.count(lower(name)) > 0; }
+
+Vector2 InputSystem::KeyboardStick() const {
+    Vector2 v{0, 0};
+    if (GetKey("a") || GetKey("left")) v.x -= 1;
+    if (GetKey("d") || GetKey("right")) v.x += 1;
+    if (GetKey("s") || GetKey("down")) v.y -= 1;
+    if (GetKey("w") || GetKey("up")) v.y += 1;
+    const float len = glm::length(v);
+    return len > 1 ? v / len : v;
+}
+
+InputSystem* Input::system() {
+    World* w = World::CurrentOrNull();
+    return w ? InputSystem::Find(*w) : nullptr;
+}
+
+bool Input::GetMouseButton(int button) {
+    InputSystem* s = system();
+    return button == 0 && s && s->pointerHeld();
+}
+bool Input::GetMouseButtonDown(int button) {
+    InputSystem* s = system();
+    return button == 0 && s && s->pointerPressedThisFrame();
+}
+bool Input::GetMouseButtonUp(int button) {
+    InputSystem* s = system();
+    return button == 0 && s && s->pointerReleasedThisFrame();
+}
+Vector2 Input::mousePosition() {
+    InputSystem* s = system();
+    return s ? s->pointerPosition() : Vector2{0, 0};
+}
+bool Input::GetKey(const std::string& name) {
+    InputSystem* s = system();
+    return s && s->GetKey(name);
+}
+bool Input::GetKeyDown(const std::string& name) {
+    InputSystem* s = system();
+    return s && s->GetKeyDown(name);
+}
+bool Input::GetKeyUp(const std::string& name) {
+    InputSystem* s = system();
+    return s && s->GetKeyUp(name);
+}
+
+}  // namespace sk

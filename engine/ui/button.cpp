@@ -1,0 +1,46 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/type_builder.h"
+
+namespace sk {
+
+void Button::Press() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    clicked.Invoke();
+    onClick.Invoke();
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+    if (interactable) ++pressed_;
+}
+
+void Button::OnPointerUp(const PointerEventData&) {
+    if (pressed_ > 0) --pressed_;
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Press(); }
+
+void Button::LateUpdate() {
+    Graphic* g = targetGraphic.get();
+    if (!g) g = GetComponent<Graphic>();
+    if (!g) return;
+    g->tint = !interactable ? disabledColor : pressed_ > 0 ? pressedColor : hovered_ ? highlightedColor : normalColor;
+}
+
+void Button::OnDisable() {
+    pressed_ = 0;
+    hovered_ = false;
+}
+
+SK_REFLECT(Button) {
+    t.field("interactable", &Button::interactable);
+    t.field("targetGraphic", &Button::targetGraphic);
+    t.field("normalColor", &Button::normalColor);
+    t.field("highlightedColor", &Button::highlightedColor);
+    t.field("pressedColor", &Button::pressedColor);
+    t.field("disabledColor", &Button::disabledColor);
+    t.field("onClick", &Button::onClick);
+    t.method("Press", &Button::Press);
+}
+
+}  // namespace sk

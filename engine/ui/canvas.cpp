@@ -1,0 +1,213 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_builder.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace sk {
+
+namespace {
+
+Vector2 screenOf(World& world) {
+    if (RenderSystem* rs = RenderSystem::Find(world))
+        return {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
+    return {540, 960};
+}
+
+bool isRootCanvas(const Canvas* c) {
+    for (Transform* p = c->transform()->parent(); p; p = p->parent())
+        if (p->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+// Parents before children, siblings in order: the drawing order, topmost last.
+template <class F>
+void walk(Transform* t, F&& visit) {
+    if (!t->gameObject()->activeInHierarchy()) return;
+    visit(t->gameObject());
+    for (Transform* child : t->children()) walk(child, visit);
+}
+
+template <class I>
+I* handlerOn(GameObject* o) {
+    for (GameObject* g = o; g;) {
+        for (auto& c : g->components())
+            if (auto* h = dynamic_cast<I*>(c.get()); h && c->isActiveAndEnabled()) return h;
+        Transform* p = g->transform()->parent();
+        g = p ? p->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+template <class I>
+Component* asComponent(I* h) {
+    return dynamic_cast<Component*>(h);
+}
+
+}  // namespace
+
+float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    const float logW = std::log2(screen.x / reference.x), logH = std::log2(screen.y / reference.y);
+    return std::exp2(logW + (logH - logW) * std::clamp(match, 0.0f, 1.0f));
+}
+
+float Canvas::scaleFactor() const { return ScaleFor(screenOf(world()), referenceResolution, matchWidthOrHeight); }
+
+void Canvas::Layout() {
+    if (isRootCanvas(this)) {
+        const Vector2 screen = screenOf(world());
+        const float s = scaleFactor();
+        Transform* t = transform();
+        if (!t->parent()) {
+            t->setPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+            t->setLocalScale({s, s, 1});
+            t->setRotation(Quaternion(1, 0, 0, 0));
+        }
+        RectTransform* rt = GetComponent<RectTransform>();
+        if (!rt) rt = gameObject()->AddComponent<RectTransform>();
+        if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->setPivot({0.5f, 0.5f});
+        if (rt->sizeDelta() != screen / s) rt->setSizeDelta(screen / s);
+    }
+    walk(transform(), [](GameObject* o) {
+        if (RectTransform* rt = o->GetComponent<RectTransform>()) rt->Apply();
+    });
+}
+
+void Canvas::OnParticipationChanged(bool participating) {
+    if (UiSystem* ui = UiSystem::Find(world())) ui->canvases().Set(this, participating);
+}
+
+SK_REFLECT(Canvas) {
+    t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("sortingOrder", &Canvas::sortingOrder);
+}
+
+UiSystem* UiSystem::Install(World& world) {
+    UiSystem* ui = world.AddSystem(std::make_unique<UiSystem>(world));
+    for (Canvas* c : world.FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled()) ui->canvases_.Set(c, true);
+    ui->hookRenderer();
+    return ui;
+}
+
+UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::~UiSystem() = default;
+
+void UiSystem::hookRenderer() {
+    if (hooked_) return;
+    if (RenderSystem* rs = RenderSystem::Find(world_)) {
+        rs->overlays().Add([this](OverlayPainter& p) { Paint(p); });
+        hooked_ = true;
+    }
+}
+
+std::vector<Canvas*> UiSystem::sortedCanvases() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_.Live())
+        if (c->isActiveAndEnabled() && isRootCanvas(c)) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+float UiSystem::scale() {
+    for (Canvas* c : sortedCanvases()) return c->scaleFactor();
+    return Canvas::ScaleFor(screenOf(world_), {1080, 1920}, 0.5f);
+}
+
+void UiSystem::LayoutAll() {
+    for (Canvas* c : sortedCanvases()) c->Layout();
+}
+
+void UiSystem::BeginFrame() { hookRenderer(); }
+
+void UiSystem::EndFrame() { LayoutAll(); }
+
+void UiSystem::Paint(OverlayPainter& painter) {
+    LayoutAll();
+    for (Canvas* c : sortedCanvases())
+        walk(c->transform(), [&](GameObject* o) {
+            for (auto& comp : o->components())
+                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled()) g->Paint(painter);
+        });
+}
+
+Graphic* UiSystem::Raycast(const Vector2& screen) {
+    Graphic* top = nullptr;
+    for (Canvas* c : sortedCanvases())
+        walk(c->transform(), [&](GameObject* o) {
+            for (auto& comp : o->components()) {
+                auto* g = dynamic_cast<Graphic*>(comp.get());
+                if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+                RectTransform* rt = g->rectTransform();
+                if (rt && rt->ContainsScreenPoint(screen)) top = g;
+            }
+        });
+    return top;
+}
+
+bool UiSystem::PointerDown(int64_t id, const Vector2& position) {
+    Graphic* hit = Raycast(position);
+    if (!hit) return false;
+    Capture cap;
+    cap.pressed = hit->gameObject();
+    cap.data = {id, position, {0, 0}, position};
+    GameObject* o = hit->gameObject();
+    IPointerDownHandler* down = handlerOn<IPointerDownHandler>(o);
+    IDragHandler* drag = handlerOn<IDragHandler>(o);
+    IPointerUpHandler* up = handlerOn<IPointerUpHandler>(o);
+    cap.down = asComponent(down);
+    cap.drag = asComponent(drag);
+    cap.up = asComponent(up);
+    captures_[id] = cap;
+    if (down) down->OnPointerDown(cap.data);
+    return true;
+}
+
+void UiSystem::PointerMove(int64_t id, const Vector2& position) {
+    auto it = captures_.find(id);
+    if (it == captures_.end()) return;
+    Capture& cap = it->second;
+    cap.data.delta = position - cap.data.position;
+    cap.data.position = position;
+    if (cap.data.delta == Vector2(0, 0)) return;
+    if (Component* c = cap.drag.get())
+        if (auto* h = dynamic_cast<IDragHandler*>(c)) h->OnDrag(cap.data);
+}
+
+void UiSystem::PointerUp(int64_t id, const Vector2& position) {
+    auto it = captures_.find(id);
+    if (it == captures_.end()) return;
+    PointerMove(id, position);
+    Capture cap = it->second;
+    captures_.erase(id);
+    if (Component* c = cap.up.get())
+        if (auto* h = dynamic_cast<IPointerUpHandler*>(c)) h->OnPointerUp(cap.data);
+    // A click needs the release over what was pressed (or one of its children).
+    GameObject* pressed = cap.pressed.get();
+    Graphic* over = Raycast(position);
+    if (!pressed || !over || !over->transform()->IsChildOf(pressed->transform())) return;
+    if (auto* click = handlerOn<IPointerClickHandler>(pressed)) click->OnPointerClick(cap.data);
+}
+
+void UiSystem::PointerHover(const Vector2& position) {
+    Graphic* over = Raycast(position);
+    IPointerEnterHandler* now = over ? handlerOn<IPointerEnterHandler>(over->gameObject()) : nullptr;
+    Component* nowComponent = asComponent(now);
+    if (nowComponent == hovered_.get()) return;
+    PointerEventData e;
+    e.position = position;
+    if (Component* old = hovered_.get())
+        if (auto* h = dynamic_cast<IPointerEnterHandler*>(old)) h->OnPointerExit(e);
+    hovered_ = nowComponent;
+    if (now) now->OnPointerEnter(e);
+}
+
+}  // namespace sk

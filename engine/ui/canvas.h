@@ -1,0 +1,78 @@
+#pragma once
+// A UI canvas drawn over the world, and the UI system that lays canvases out, draws them and
+// hands pointers to their elements. A canvas scales its reference resolution to the screen,
+// matching width, height or a blend of both; under it, world units are screen pixels.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/render/registry.h"
+#include "engine/ui/pointer_events.h"
+
+namespace sk {
+
+class Graphic;
+class OverlayPainter;
+class RectTransform;
+
+class Canvas : public Component {
+    SK_OBJECT(Canvas, Component)
+public:
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0.5f;  // 0 width, 1 height
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit.
+    float scaleFactor() const;
+    static float ScaleFor(Vector2 screen, Vector2 reference, float match);
+    // Places the canvas over the screen and lays out everything under it.
+    void Layout();
+
+    void OnParticipationChanged(bool participating) override;
+};
+
+class UiSystem : public EngineSystem {
+public:
+    static UiSystem* Install(World& world);
+    static UiSystem* Find(World& world) { return world.GetSystem<UiSystem>(); }
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+
+    Registry<Canvas>& canvases() { return canvases_; }
+    void LayoutAll();
+    void Paint(OverlayPainter& painter);
+    // Screen pixels per reference unit of the first canvas (1 without one).
+    float scale();
+
+    // The topmost raycast target under the screen point, or null.
+    Graphic* Raycast(const Vector2& screen);
+    // Pointer routing, in screen pixels; true when the UI took the pointer.
+    bool PointerDown(int64_t id, const Vector2& position);
+    void PointerMove(int64_t id, const Vector2& position);
+    void PointerUp(int64_t id, const Vector2& position);
+    void PointerHover(const Vector2& position);
+    bool IsPointerCaptured(int64_t id) const { return captures_.count(id) > 0; }
+
+    void BeginFrame() override;
+    void EndFrame() override;
+
+private:
+    struct Capture {
+        Ref<GameObject> pressed;
+        Ref<Component> down, drag, up;
+        PointerEventData data;
+    };
+    std::vector<Canvas*> sortedCanvases();
+    void hookRenderer();
+
+    World& world_;
+    Registry<Canvas> canvases_;
+    std::map<int64_t, Capture> captures_;
+    Ref<Component> hovered_;
+    bool hooked_ = false;
+};
+
+}  // namespace sk

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/text.h"
+#include "tests/engine/render/gpu_display.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace sk {
+namespace {
+
+class CanvasPaint : public testing::UiFixture {
+protected:
+    static constexpr int W = 200, H = 200;
+    void SetUp() override {
+        world.MakeCurrent();
+        SK_REQUIRE_GPU_RENDERER(world, W, H, renderer);
+        makeCanvas(W, H, 0);  // scale 200 / 1080
+    }
+    int redAt(int x, int yUp) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(H - 1 - yUp) * W + x) * 4];
+        return p[0];
+    }
+    void draw() {
+        world.Step(1.0f / 60);
+        ASSERT_TRUE(renderer->ReadScreen(pixels));
+    }
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(CanvasPaint, ImagesDrawOverTheFrameWhereTheirRectanglesAre) {
+    image(element("Red", nullptr, {0.25f, 0.25f}, {0.75f, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}), {1, 0, 0, 1});
+    draw();
+    EXPECT_EQ(redAt(100, 100), 255);
+    EXPECT_EQ(redAt(55, 55), 255);
+    EXPECT_EQ(redAt(45, 100), 0);
+    EXPECT_EQ(redAt(100, 155), 0);
+    EXPECT_EQ(renderer->lastStats().overlayQuads, 1);
+}
+
+TEST_F(CanvasPaint, RadialFillShowsItsShareClockwiseFromTheTop) {
+    Image* img = image(element("Dial", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), {1, 0, 0, 1});
+    img->imageType = ImageType::Filled;
+    img->fillMethod = FillMethod::Radial360;
+    img->fillOrigin = 2;  // top
+    img->fillAmount = 0.25f;
+    draw();
+    EXPECT_EQ(redAt(150, 150), 255);  // the quarter from twelve to three o'clock
+    EXPECT_EQ(redAt(50, 150), 0);
+    EXPECT_EQ(redAt(150, 50), 0);
+    EXPECT_EQ(redAt(50, 50), 0);
+}
+
+TEST_F(CanvasPaint, CircleSpriteLeavesTheCornersClear) {
+    Image* img = image(element("Dot", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), {1, 0, 0, 1});
+    img->sprite = ImageSprite::Circle;
+    draw();
+    EXPECT_EQ(redAt(100, 100), 255);
+    EXPECT_EQ(redAt(5, 5), 0);
+    EXPECT_EQ(redAt(195, 195), 0);
+}
+
+TEST_F(CanvasPaint, TextDrawsItsGlyphsInsideItsRectangle) {
+    RectTransform* rt = element("Label", nullptr, {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "HELLO";
+    text->fontSize = 200;
+    text->color = {1, 0, 0, 1};
+    draw();
+    ASSERT_GT(text->picture().width(), 0);
+    int lit = 0, litBelow = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) (y >= 100 ? lit : litBelow) += redAt(x, y) > 128;
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(litBelow, 0);
+}
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace sk {
+namespace {
+
+struct LayoutCase {
+    int width, height;
+    float scale;
+    Vector2 childBottomLeft, childTopRight;  // screen pixels
+};
+
+class AnchorLayout : public testing::UiFixture, public ::testing::WithParamInterface<LayoutCase> {};
+class Layout : public testing::UiFixture {};
+
+TEST_P(AnchorLayout, NestedRectanglesFollowTheirAnchors) {
+    const LayoutCase& c = GetParam();
+    makeCanvas(c.width, c.height, 0);  // match the reference width
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
+    // The lower half of the canvas less 50 units all round; in its top-right corner, 10 units
+    // in, a 200 x 100 child.
+    RectTransform* panel = element("Panel", nullptr, {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-100, -100});
+    RectTransform* child = element("Child", panel, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100});
+    ui->LayoutAll();
+    EXPECT_NEAR(panel->rect().width, 980, 1e-3f);
+
+    Vector3 corners[4];
+    child->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, c.childBottomLeft.x, 0.01f);
+    EXPECT_NEAR(corners[0].y, c.childBottomLeft.y, 0.01f);
+    EXPECT_NEAR(corners[2].x, c.childTopRight.x, 0.01f);
+    EXPECT_NEAR(corners[2].y, c.childTopRight.y, 0.01f);
+    EXPECT_TRUE(child->ContainsScreenPoint((c.childBottomLeft + c.childTopRight) * 0.5f));
+    EXPECT_FALSE(child->ContainsScreenPoint(c.childTopRight + Vector2(1, 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnchorLayout,
+                         ::testing::Values(LayoutCase{540, 960, 0.5f, {410, 400}, {510, 450}},
+                                           LayoutCase{720, 720, 2.0f / 3, {820 * 2.0f / 3, 380 * 2.0f / 3},
+                                                      {1020 * 2.0f / 3, 480 * 2.0f / 3}}));
+
+TEST_F(Layout, ResizingTheWindowRelaysOut) {
+    makeCanvas(540, 960, 0);
+    RectTransform* bar = element("Bar", nullptr, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120});
+    ui->LayoutAll();
+    Vector3 c[4];
+    bar->GetWorldCorners(c);
+    EXPECT_NEAR(c[2].x, 540, 0.01f);
+    EXPECT_NEAR(c[2].y, 960, 0.01f);
+    renderer->setScreenSize(1080, 1000);
+    ui->LayoutAll();
+    bar->GetWorldCorners(c);
+    EXPECT_NEAR(c[2].x, 1080, 0.01f);
+    EXPECT_NEAR(c[2].y, 1000, 0.01f);
+    EXPECT_NEAR(c[0].y, 1000 - 120, 0.01f);  // scale 1: 120 units are 120 pixels
+}
+
+TEST_F(Layout, MovingTheTransformMovesTheAnchoredPosition) {
+    makeCanvas(1080, 1920, 0);
+    RectTransform* box = element("Box", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {10, 10});
+    box->transform()->setLocalPosition({300, 50, 0});
+    ui->LayoutAll();
+    EXPECT_EQ(box->anchoredPosition(), Vector2(300, 50));
+    box->transform()->setPosition({540, 960, 0});  // the screen centre
+    EXPECT_EQ(box->anchoredPosition(), Vector2(0, 0));
+}
+
+TEST(CanvasScale, MatchBlendsWidthAndHeight) {
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor({540, 960}, {1080, 1920}, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 960}, {1080, 1920}, 0), 1);
+    EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 960}, {1080, 1920}, 1), 0.5f);
+    EXPECT_NEAR(Canvas::ScaleFor({1080, 960}, {1080, 1920}, 0.5f), std::sqrt(0.5f), 1e-6f);
+}
+
+}  // namespace
+}  // namespace sk
