@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sky.h"
 #include "engine/render/texture.h"
 
 namespace sk {
@@ -45,6 +46,9 @@ RenderSystem* RenderSystem::Install(World& world, std::unique_ptr<GlDevice> devi
     pick(rs->renderers_, world.FindObjectsOfType<MeshRenderer>());
     pick(rs->lights_, world.FindObjectsOfType<Light>());
     pick(rs->particleSystems_, world.FindObjectsOfType<ParticleSystem>());
+    // A scene loaded before the renderer came had nobody to give its sky to.
+    for (Sky* sky : world.FindObjectsOfType<Sky>())
+        if (sky->isActiveAndEnabled()) sky->Apply();
     return rs;
 }
 
