@@ -2,6 +2,7 @@
 // How each kind of field reads from content, writes to JSON and copies into an instance.
 // Add a FieldCodec specialisation to make a new type usable as a reflected field.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -197,6 +198,28 @@ struct FieldCodec<std::vector<T>> {
     static void copy(std::vector<T>& dst, const std::vector<T>& src, CloneContext& ctx) {
         dst.resize(src.size());
         for (size_t i = 0; i < src.size(); ++i) CopyField(dst[i], src[i], ctx);
+    }
+};
+
+// Named properties read from a JSON object {"name": value, ...}.
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static std::string name() { return "map of " + TypeNameOf<T>(); }
+    static void read(std::map<std::string, T>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.error("expected an object of named values, found " + JsonKindName(j));
+            return;
+        }
+        v.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            LoadContext::Scope scope(ctx, it.key());
+            FieldCodec<T>::read(v[it.key()], it.value(), ctx);
+        }
+    }
+    static Json write(const std::map<std::string, T>& v) {
+        Json out = Json::object();
+        for (auto& [k, value] : v) out[k] = FieldCodec<T>::write(value);
+        return out;
     }
 };
 

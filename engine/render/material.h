@@ -11,28 +11,6 @@
 
 namespace sk {
 
-// Named properties read from a JSON object {"name": value, ...}.
-template <class T>
-struct FieldCodec<std::map<std::string, T>> {
-    static std::string name() { return "map of " + TypeNameOf<T>(); }
-    static void read(std::map<std::string, T>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.error("expected an object of named values, found " + JsonKindName(j));
-            return;
-        }
-        v.clear();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            LoadContext::Scope scope(ctx, it.key());
-            FieldCodec<T>::read(v[it.key()], it.value(), ctx);
-        }
-    }
-    static Json write(const std::map<std::string, T>& v) {
-        Json out = Json::object();
-        for (auto& [k, value] : v) out[k] = FieldCodec<T>::write(value);
-        return out;
-    }
-};
-
 enum class ShadingMode { Lit, Unlit };
 }  // namespace sk
 SK_ENUM_NAMES(sk::ShadingMode, {sk::ShadingMode::Lit, "Lit"}, {sk::ShadingMode::Unlit, "Unlit"})
