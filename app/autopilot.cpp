@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/physics/rigidbody.h"
 
 namespace skyknock {
@@ -14,7 +15,7 @@ namespace {
 // Pelvis points round the first arena: up from the floor, over the low ledges, down the side
 // gaps and back, each leg a straight line that clears the ledges and the pillar.
 std::vector<sk::Vector2> FirstArenaTour() {
-    return {{-4, 5}, {4, 10}, {12.3f, 14}, {12.3f, 3}, {3, 2.5f}, {4, 17},
+    return {{-4, 5},  {4, 10},  {12.3f, 14},  {12.3f, 3},  {3, 2.5f}, {4, 17},
             {-4, 24}, {-3, 16}, {-12.3f, 14}, {-12.3f, 3}, {-3, 2.5f}};
 }
 
@@ -66,10 +67,11 @@ bool Autopilot::findPlayer(sk::World& world) {
 }
 
 void Autopilot::Update(sk::World& world) {
-    if (!findPlayer(world)) return;
+    if (!joystick_) joystick_ = world.FindObjectOfType<sk::Joystick>();
+    if (!findPlayer(world) || !joystick_) return;
     const sk::Vector3 p = pelvis_->position();
     const sk::Vector3 v = pelvis_->velocity();
-    Fly({p.x, p.y}, {v.x, v.y}, world.clock().frameTime);
+    joystick_->SetDeflection(Fly({p.x, p.y}, {v.x, v.y}, world.clock().frameTime));
 }
 
 }  // namespace skyknock

@@ -7,8 +7,9 @@
 #include "engine/core/ref.h"
 
 namespace sk {
-class World;
+class Joystick;
 class Rigidbody;
+class World;
 }  // namespace sk
 
 namespace skyknock {
@@ -24,7 +25,8 @@ public:
     explicit Autopilot(sk::World& world);
     Autopilot(sk::World& world, std::vector<sk::Vector2> tour);
 
-    // Steers for this frame; finds the player's fighter (tagged "Player") when it appears.
+    // Steers for this frame by setting the scene's on-screen joystick, as a finger would; finds
+    // the player's fighter (tagged "Player") and the joystick when they appear.
     void Update(sk::World& world);
     // Advances the tour for a pelvis at `position` and returns the joystick deflection to use.
     sk::Vector2 Fly(sk::Vector2 position, sk::Vector2 velocity, double now);
@@ -52,6 +54,7 @@ private:
     std::vector<float> legTimes_;
     sk::Vector2 deflection_{0};
     sk::Ref<sk::Rigidbody> pelvis_;
+    sk::Ref<sk::Joystick> joystick_;
 };
 
 }  // namespace skyknock

@@ -22,16 +22,26 @@ inline constexpr float kArenaHeight = 30.0f;
 class FighterFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<sk::Content>(root ? root : "content");
-        ASSERT_TRUE(content->Load(world)) << content->errors().front().toString();
+        LoadContent();
         ASSERT_NE(world.Instantiate(world.assets().FindTemplate("arenas/Arena01")), nullptr);
     }
 
+    void LoadContent() {
+        const char* root = std::getenv("SKYKNOCK_CONTENT");
+        content = std::make_unique<sk::Content>(root ? root : "content");
+        ASSERT_TRUE(content->Load(world)) << content->errors().front().toString();
+    }
+
     sk::GameObject* Spawn(sk::Vector3 at) {
-        sk::GameObject* f = world.Instantiate(world.assets().FindTemplate("fighters/Fighter"), at, sk::Quaternion(1, 0, 0, 0));
+        sk::GameObject* f =
+            world.Instantiate(world.assets().FindTemplate("fighters/Fighter"), at, sk::Quaternion(1, 0, 0, 0));
         EXPECT_NE(f, nullptr);
-        if (!f) return nullptr;
+        if (f) Track(f);
+        return f;
+    }
+
+    // Watches the bodies and joints of a fighter already in the world.
+    void Track(sk::GameObject* f) {
         bodies = f->GetComponentsInChildren<sk::Rigidbody>();
         pelvis = f->transform()->Find("Pelvis")->gameObject()->GetComponent<sk::Rigidbody>();
         joints.clear();
@@ -40,7 +50,6 @@ protected:
             sk::Transform* other = j->connectedBody->transform();
             joints.push_back({j, other->InverseTransformPoint(own->TransformPoint(j->anchor))});
         }
-        return f;
     }
 
     // How far the worst joint has come apart: its anchor on the limb against the same point on the parent.

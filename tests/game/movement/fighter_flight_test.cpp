@@ -1,59 +1,54 @@
-// The shipped fighter flown round the first arena by the autopilot's steering.
+// The player's fighter in the shipped game scene, flown through the scene's on-screen joystick:
+// by the autopilot, as `skyknock --autoplay` does, and by a held stick.
 #include "app/autopilot.h"
-#include "engine/core/type_builder.h"
+#include "engine/core/scene_manager.h"
+#include "engine/input/joystick.h"
 #include "game/movement/joystick_player_example.h"
 #include "tests/game/movement/fighter_fixture.h"
 
 namespace game::testing {
-
-// Hands the pilot's deflection to the mover every physics step, as the joystick does.
-class PilotStick : public sk::Component {
-    SK_OBJECT(PilotStick, sk::Component)
-public:
-    skyknock::Autopilot* pilot = nullptr;
-    JoystickPlayerExample* mover = nullptr;
-    sk::Vector2 held{0};  // used instead of the pilot when set
-    bool useHeld = false;
-    void FixedUpdate() override {
-        const sk::Vector3 p = mover->rb->position(), v = mover->rb->velocity();
-        sk::Vector2 d = held;
-        if (!useHeld) d = pilot->Fly({p.x, p.y}, {v.x, v.y}, world().clock().fixedTime);
-        mover->Push(d, sk::Time::fixedDeltaTime());
-    }
-};
-SK_REFLECT(PilotStick) {}
-
 namespace {
 
-// The mover's settings as the game scene gives them to the player's fighter.
-constexpr float kSpeed = 40, kTopSpeed = 7;
-// A leg of the tour takes at most 3.5 s at these settings; a player waits no longer than this.
+// A leg of the tour takes at most about 3.5 s; a player waits no longer than this.
 constexpr float kLegBound = 5.0f;
+constexpr float kFrame = 1.0f / 60;
 
 class FighterFlight : public FighterFixture {
 protected:
     void SetUp() override {
-        FighterFixture::SetUp();
-        sk::GameObject* f = Spawn({-5, 0.05f, 0});
-        ASSERT_NE(f, nullptr);
-        f->setTag("Player");
-        mover = f->AddComponent<JoystickPlayerExample>();
-        mover->rb = pelvis;
-        mover->speed = kSpeed;
-        mover->topSpeed = kTopSpeed;
+        LoadContent();
+        if (HasFatalFailure()) return;
+        world.scenes().LoadScene(0);
+        world.Step(kFrame);
+        sk::GameObject* player = world.FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        Track(player);
+        mover = player->GetComponent<JoystickPlayerExample>();
+        joystick = world.FindObjectOfType<sk::Joystick>();
+        ASSERT_NE(mover, nullptr);
+        ASSERT_NE(joystick, nullptr);
         pilot = std::make_unique<skyknock::Autopilot>(world);
-        stick = f->AddComponent<PilotStick>();
-        stick->pilot = pilot.get();
-        stick->mover = mover;
+    }
+    // One frame the way the program runs it with --autoplay.
+    void PilotFrame() {
+        pilot->Update(world);
+        world.Step(kFrame);
     }
     JoystickPlayerExample* mover = nullptr;
-    PilotStick* stick = nullptr;
+    sk::Joystick* joystick = nullptr;
     std::unique_ptr<skyknock::Autopilot> pilot;
 };
 
+TEST_F(FighterFlight, TheMoverFindsTheScenesJoystickAndPushesThePelvis) {
+    EXPECT_EQ(mover->variableJoystick.get(), joystick);
+    EXPECT_EQ(mover->rb.get(), pelvis);
+    EXPECT_GT(mover->speed, 0);
+    EXPECT_GT(mover->topSpeed, 0);
+}
+
 TEST_F(FighterFlight, ReachesEveryPointOfTheTourPromptly) {
     const size_t points = pilot->tour().size();
-    for (int frame = 0; frame < 60 * 60 && pilot->reached() < static_cast<int>(points); ++frame) world.Step(1.0f / 60);
+    for (int frame = 0; frame < 60 * 60 && pilot->reached() < static_cast<int>(points); ++frame) PilotFrame();
     EXPECT_EQ(pilot->givenUp(), 0);
     ASSERT_EQ(pilot->legTimes().size(), points);
     for (size_t i = 0; i < points; ++i) EXPECT_LT(pilot->legTimes()[i], kLegBound) << "point " << i;
@@ -63,7 +58,7 @@ TEST_F(FighterFlight, StaysWholeInThePlaneAndInsideForAMinute) {
     float worstZ = 0, worstGap = 0, fastest = 0;
     bool inside = true;
     for (int frame = 0; frame < 60 * 60; ++frame) {
-        world.Step(1.0f / 60);
+        PilotFrame();
         worstZ = std::max(worstZ, WorstOffPlane());
         worstGap = std::max(worstGap, WorstJointGap());
         inside = inside && AllInsideArena();
@@ -76,7 +71,7 @@ TEST_F(FighterFlight, StaysWholeInThePlaneAndInsideForAMinute) {
     EXPECT_TRUE(inside);
 }
 
-TEST_F(FighterFlight, StickUpLiftsSidewaysMovesAndStopPushesNothing) {
+TEST_F(FighterFlight, StickUpLiftsSidewaysMovesReleasedDriftsDownAndStopPushesNothing) {
     struct Case {
         const char* name;
         sk::Vector3 from;  // the pelvis, in the open, clear of ledges in the direction of travel
@@ -89,6 +84,7 @@ TEST_F(FighterFlight, StickUpLiftsSidewaysMovesAndStopPushesNothing) {
         {"stick up lifts", {-4, 10, 0}, {0, 1}, false, {-0.3f, 4}, {0.3f, 14}},
         {"stick right moves right", {-10, 11, 0}, {1, 0}, false, {4, -2}, {14, 1}},
         {"stick left moves left", {10, 11, 0}, {-1, 0}, false, {-14, -2}, {-4, 1}},
+        {"released: it hovers and drifts down gently", {-4, 10, 0}, {0, 0}, false, {-0.3f, -2}, {0.3f, -0.1f}},
         {"stopped, stick up: it only sinks", {-4, 10, 0}, {0, 1}, true, {-0.3f, -2}, {0.3f, 0.05f}},
     };
     for (const Case& c : cases) {
@@ -96,12 +92,11 @@ TEST_F(FighterFlight, StickUpLiftsSidewaysMovesAndStopPushesNothing) {
         sk::Transform* root = pelvis->transform()->root();
         root->setPosition(root->position() + (c.from - pelvis->position()));
         for (sk::Rigidbody* b : bodies) b->setVelocity(sk::Vector3(0));
-        stick->useHeld = true;
-        stick->held = {0, 0};
+        joystick->SetDeflection({0, 0});
         mover->stop = false;
         world.RunSeconds(0.5f);
         const sk::Vector3 start = pelvis->position();
-        stick->held = c.stick;
+        joystick->SetDeflection(c.stick);
         mover->stop = c.stop;
         world.RunSeconds(2.0f);
         const sk::Vector3 moved = pelvis->position() - start;

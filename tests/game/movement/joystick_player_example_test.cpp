@@ -1,10 +1,12 @@
 // The mover's speed limit and push, on one weightless body without drag.
+#include "game/movement/joystick_player_example.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/movement/joystick_player_example.h"
 
 namespace game {
 namespace {
@@ -49,6 +51,48 @@ TEST(JoystickPlayerExample, ClampsThenPushes) {
         EXPECT_NEAR(v.x, c.expected.x, 1e-4f);
         EXPECT_NEAR(v.y, c.expected.y, 1e-4f);
         EXPECT_NEAR(v.z, c.expected.z, 1e-4f);
+    }
+}
+
+// Each physics step reads the joystick it was given, else the one in the scene, else pushes nothing.
+TEST(JoystickPlayerExample, PushesWithTheJoysticksDeflectionEachStep) {
+    constexpr float kDt = 0.02f, kSpeed = 10;
+    struct Case {
+        const char* name;
+        bool joystickInScene;
+        bool wired;  // variableJoystick set by hand, to a joystick that is not the scene's first
+        sk::Vector2 deflection;
+        sk::Vector3 expected;  // velocity after one step from rest
+    };
+    const Case cases[] = {
+        {"found by type", true, false, {0.6f, -0.8f}, {0.6f * kSpeed * kDt, -0.8f * kSpeed * kDt, 0}},
+        {"the wired one wins", true, true, {1, 0}, {kSpeed * kDt, 0, 0}},
+        {"no joystick: nothing pushed", false, false, {1, 1}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sk::World world;
+        sk::Joystick* other = nullptr;
+        if (c.joystickInScene) other = world.CreateGameObject("Joystick")->AddComponent<sk::Joystick>();
+        sk::Joystick* used = other;
+        if (c.wired) used = world.CreateGameObject("Wired")->AddComponent<sk::Joystick>();
+        sk::GameObject* body = world.CreateGameObject("Pelvis");
+        body->AddComponent<sk::SphereCollider>();
+        auto* rb = body->AddComponent<sk::Rigidbody>();
+        rb->setUseGravity(false);
+        rb->setDrag(0);
+        auto* mover = body->AddComponent<JoystickPlayerExample>();
+        mover->rb = rb;
+        mover->speed = kSpeed;
+        mover->topSpeed = 100;
+        if (c.wired) mover->variableJoystick = used;
+        if (other) other->SetDeflection(c.wired ? sk::Vector2(0, 1) : c.deflection);
+        if (c.wired) used->SetDeflection(c.deflection);
+        world.RunFrames(1, kDt);
+        const sk::Vector3 v = rb->velocity();
+        EXPECT_NEAR(v.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(v.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(v.z, 0, 1e-4f);
     }
 }
 
