@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
 #include "engine/physics/rigidbody.h"
 
@@ -68,10 +69,22 @@ bool Autopilot::findPlayer(sk::World& world) {
 
 void Autopilot::Update(sk::World& world) {
     if (!joystick_) joystick_ = world.FindObjectOfType<sk::Joystick>();
-    if (!findPlayer(world) || !joystick_) return;
+    sk::InputSystem* input = sk::InputSystem::Find(world);
+    if (!findPlayer(world) || !joystick_ || !input) return;
     const sk::Vector3 p = pelvis_->position();
     const sk::Vector3 v = pelvis_->velocity();
-    joystick_->SetDeflection(Fly({p.x, p.y}, {v.x, v.y}, world.clock().frameTime));
+    const sk::Vector2 d = Fly({p.x, p.y}, {v.x, v.y}, world.clock().frameTime);
+
+    // A finger on the joystick, as a player's would be: the first touch starts the round.
+    sk::RectTransform* area = joystick_->background ? joystick_->background.get()
+                                                    : joystick_->GetComponent<sk::RectTransform>();
+    if (!area || world.clock().frameCount == 0) return;  // laid out by the first frame
+    const sk::Transform* t = area->transform();
+    const sk::Vector2 radius = area->rect().size() * 0.5f * sk::Vector2(t->lossyScale());
+    const sk::Vector2 finger = sk::Vector2(t->position()) + d * radius;
+    if (!touching_) input->FeedPointerDown(kFinger, finger);
+    else input->FeedPointerMove(kFinger, finger);
+    touching_ = true;
 }
 
 }  // namespace skyknock

@@ -1,6 +1,7 @@
 #pragma once
 // The --autoplay pilot: flies the player's fighter round a tour of points by steering the
 // on-screen joystick, so headless runs and tests exercise real flight. A tool, not game code.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -55,6 +56,8 @@ private:
     sk::Vector2 deflection_{0};
     sk::Ref<sk::Rigidbody> pelvis_;
     sk::Ref<sk::Joystick> joystick_;
+    static constexpr int64_t kFinger = 101;  // a touch, not the mouse
+    bool touching_ = false;
 };
 
 }  // namespace skyknock

@@ -2,7 +2,9 @@
 // by the autopilot, as `skyknock --autoplay` does, and by a held stick.
 #include "app/autopilot.h"
 #include "engine/core/scene_manager.h"
+#include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
+#include "engine/ui/canvas.h"
 #include "game/movement/joystick_player_example.h"
 #include "tests/game/movement/fighter_fixture.h"
 
@@ -18,6 +20,9 @@ protected:
     void SetUp() override {
         LoadContent();
         if (HasFatalFailure()) return;
+        // As the headless program does: the pilot's finger goes through input and the canvas.
+        sk::InputSystem::Install(world);
+        sk::UiSystem::Install(world);
         world.scenes().LoadScene(0);
         world.Step(kFrame);
         sk::GameObject* player = world.FindWithTag("Player");
