@@ -17,10 +17,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 
-#if __has_include("app/window_app.h")
 #include "app/window_app.h"
-#define SKYKNOCK_HAS_WINDOW 1
-#endif
 
 namespace skyknock {
 
@@ -89,15 +86,7 @@ int RunSession(const SessionOptions& options) {
         if (autopilot) autopilot->Update(w);
     };
 
-    bool headless = options.headless;
-#ifndef SKYKNOCK_HAS_WINDOW
-    if (!headless) {
-        std::printf("skyknock: this build has no window yet; running the headless simulation\n");
-        headless = true;
-    }
-#endif
-    if (!headless) {
-#ifdef SKYKNOCK_HAS_WINDOW
+    if (!options.headless) {
         WindowOptions window;
         window.width = options.window.width;
         window.height = options.window.height;
@@ -106,12 +95,9 @@ int RunSession(const SessionOptions& options) {
         window.screenshot = options.window.screenshot;
         window.frames = options.frames;
         return RunWindowLoop(world, window, perFrame);
-#endif
     }
 
-#ifdef SKYKNOCK_HAS_WINDOW
     InstallHeadlessPresentation(world);
-#endif
     const int frames = options.frames >= 0 ? options.frames : 600;
     const float dt = 1.0f / 60.0f;
     const auto wallStart = std::chrono::steady_clock::now();
