@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "engine/input/input_system.h"
@@ -51,6 +52,18 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as fingers, not also as the mouse
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "skyknock: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    // Without a screen SDL quietly falls back to a driver that shows nothing; a player would
+    // wait in front of nothing. Say so, unless that driver was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!options.offscreen && driver && (!asked || std::string_view(asked) != driver) &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        std::fprintf(stderr,
+                     "skyknock: no display to open a window on; run it on a desktop, or use "
+                     "--offscreen --frames N --screenshot FILE, or --headless\n");
+        SDL_Quit();
         return 1;
     }
     if (!options.offscreen) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
