@@ -7,7 +7,6 @@
 namespace sk::testing {
 namespace {
 
-constexpr float kStep = 0.02f;
 
 TEST(Rigidbody, FallsOntoTheFloorAndComesToRest) {
     World w;

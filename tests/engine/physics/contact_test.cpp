@@ -8,7 +8,6 @@
 namespace sk::testing {
 namespace {
 
-constexpr float kStep = 0.02f;
 
 std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& prefix) {
     std::vector<std::string> out;

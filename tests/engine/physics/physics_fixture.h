@@ -15,6 +15,9 @@
 
 namespace sk::testing {
 
+// One physics step: tests step the world by exactly one fixed step per frame.
+inline constexpr float kStep = 0.02f;
+
 inline GameObject* MakeBox(World& w, const std::string& name, Vector3 pos, Vector3 size, bool dynamic = false,
                            float mass = 1) {
     GameObject* o = w.CreateGameObject(name);

@@ -11,7 +11,7 @@
 namespace game::testing {
 namespace {
 
-constexpr float kFrame = 0.02f;  // one fixed step per frame
+constexpr float kFixedFrame = 0.02f;  // one fixed step per frame
 
 class MoveForwardTest : public ::testing::Test {
 protected:
@@ -21,7 +21,7 @@ protected:
     // Degrees turned about the world's left axis (x) over one step.
     float SpinOverOneStep(sk::Transform* t) {
         const sk::Vector3 before = t->forward();
-        world.Step(kFrame);
+        world.Step(kFixedFrame);
         const sk::Vector3 after = t->forward();
         return glm::degrees(std::acos(std::clamp(glm::dot(before, after), -1.0f, 1.0f)));
     }
@@ -37,14 +37,14 @@ TEST_F(MoveForwardTest, InTheAirItSpinsFasterAlongItsCurveOverTheFirstSecond) {
     drive->maxRotationSpeed = 8;
     drive->rotationSpeedUPCurve = sk::AnimationCurve::EaseInOut(0, 0, 1, 1);
 
-    world.Step(kFrame);
+    world.Step(kFixedFrame);
     EXPECT_NEAR(SpinOverOneStep(bike->transform()), 0, 1e-3f) << "nothing while the screen is not held";
     Hold();
     const float first = SpinOverOneStep(bike->transform());
     EXPECT_NEAR(first, 2, 0.05f) << "starts at the minimum rate";
     EXPECT_GT(bike->transform()->forward().y, 0) << "backwards over, about the left axis: the nose comes up";
     EXPECT_FALSE(drive->isGrounded);
-    for (int i = 0; i < 60; ++i) world.Step(kFrame);
+    for (int i = 0; i < 60; ++i) world.Step(kFixedFrame);
     EXPECT_NEAR(SpinOverOneStep(bike->transform()), 8, 1e-3f) << "the curve's full value from 1 s on";
     EXPECT_NEAR(bike->transform()->forward().x, 0, 1e-5f) << "turns about the left axis: forward stays in the y-z plane";
     EXPECT_NEAR(bike->transform()->position().y, 50, 1e-4f) << "about its own position";
@@ -71,7 +71,7 @@ TEST_F(MoveForwardTest, OnTheGroundItPushesTheBodyAndTheFrontForks) {
     drive->frontForks = forksBody;
     drive->dust = dust;
 
-    world.Step(kFrame);
+    world.Step(kFixedFrame);
     EXPECT_TRUE(drive->isGrounded);
     EXPECT_TRUE(dust->emissionEnabled);
     EXPECT_EQ(rb->angularDrag(), 0);
@@ -79,15 +79,15 @@ TEST_F(MoveForwardTest, OnTheGroundItPushesTheBodyAndTheFrontForks) {
 
     Hold();
     const int steps = 10;
-    for (int i = 0; i < steps; ++i) world.Step(kFrame);
-    EXPECT_NEAR(rb->velocity().z, 10 * kFrame * steps, 0.02f) << "forward by speed x step, each step";
-    EXPECT_NEAR(forksBody->velocity().y, -125 * kFrame * steps, 0.5f);
-    EXPECT_NEAR(forksBody->velocity().z, 125 * kFrame * steps, 0.5f);
+    for (int i = 0; i < steps; ++i) world.Step(kFixedFrame);
+    EXPECT_NEAR(rb->velocity().z, 10 * kFixedFrame * steps, 0.02f) << "forward by speed x step, each step";
+    EXPECT_NEAR(forksBody->velocity().y, -125 * kFixedFrame * steps, 0.5f);
+    EXPECT_NEAR(forksBody->velocity().z, 125 * kFixedFrame * steps, 0.5f);
     EXPECT_EQ(drive->rotationSpeedUpCounter(), 0);
 
     Release();
     bike->transform()->setPosition({0, 30, 0});
-    world.Step(kFrame);
+    world.Step(kFixedFrame);
     EXPECT_FALSE(drive->isGrounded);
     EXPECT_FALSE(dust->emissionEnabled);
     EXPECT_EQ(rb->angularDrag(), 10);
