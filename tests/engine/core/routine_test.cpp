@@ -56,7 +56,9 @@ TEST_F(Routines, SecondsResumeAtTheFirstFrameAtOrAfterTheirGameTime) {
         for (uint64_t f = 0; f < c.frame + 3 && r.time < 0; ++f) w.Step(c.dt);
         EXPECT_EQ(r.frames, c.frame) << "dt " << c.dt << " wait " << c.seconds;
         EXPECT_GE(r.time, c.seconds - 1e-6) << "dt " << c.dt << " wait " << c.seconds;
-        if (c.frame > 1) EXPECT_LT(r.time - c.dt, c.seconds) << "dt " << c.dt << " wait " << c.seconds;
+        if (c.frame > 1) {
+            EXPECT_LT(r.time - c.dt, c.seconds) << "dt " << c.dt << " wait " << c.seconds;
+        }
     }
 }
 

@@ -68,9 +68,12 @@ TEST_P(Chain, HangingChainRespectsItsLimits) {
     }
     // An iterative solver gives a little under load; a broken limit would give tens of degrees.
     EXPECT_LT(worst, GetParam().limit + 4) << "a joint bent past its limit";
-    if (GetParam().limit > 0) EXPECT_GT(worst, GetParam().limit - 5) << "gravity should bend it to the limit";
-    if (GetParam().kind == Kind::Hinge)
+    if (GetParam().limit > 0) {
+        EXPECT_GT(worst, GetParam().limit - 5) << "gravity should bend it to the limit";
+    }
+    if (GetParam().kind == Kind::Hinge) {
         EXPECT_NEAR(std::abs(links[0]->GetComponent<HingeJoint>()->angle()), GetParam().limit, 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Chain,
