@@ -76,6 +76,32 @@ TEST_F(FighterFlight, StaysWholeInThePlaneAndInsideForAMinute) {
     EXPECT_TRUE(inside);
 }
 
+// Headless runs replay: the same content and the same input give the same flight, to the bit.
+TEST(FighterReplay, TheSameInputGivesTheSameFlight) {
+    auto fly = [] {
+        sk::World world;
+        const char* root = std::getenv("SKYKNOCK_CONTENT");
+        sk::Content content(root ? root : "content");
+        EXPECT_TRUE(content.Load(world));
+        world.random().InitState(11);
+        sk::InputSystem::Install(world);
+        sk::UiSystem::Install(world);
+        world.scenes().LoadScene(0);
+        skyknock::Autopilot pilot(world);
+        for (int frame = 0; frame < 600; ++frame) {
+            pilot.Update(world);
+            world.Step(kFrame);
+        }
+        std::vector<sk::Vector3> poses;
+        for (sk::Rigidbody* b : world.FindWithTag("Player")->GetComponentsInChildren<sk::Rigidbody>())
+            poses.push_back(b->position());
+        return poses;
+    };
+    const std::vector<sk::Vector3> first = fly();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, fly());
+}
+
 TEST_F(FighterFlight, StickUpLiftsSidewaysMovesReleasedDriftsDownAndStopPushesNothing) {
     struct Case {
         const char* name;
