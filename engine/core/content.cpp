@@ -115,6 +115,16 @@ private:
     World& world_;
 };
 
+// A template placed inside another template: an object that is filled with a copy of the placed
+// template once every template has its fields, innermost first.
+struct NestedInstance {
+    GameObject* object;
+    std::string source;  // the placed template's path
+    std::string file;
+    std::vector<std::string> pointer;
+    bool tagSet, layerSet;
+};
+
 struct PendingFields {
     Object* object;
     const Json* json;
@@ -127,6 +137,7 @@ class NodeBuilder {
 public:
     NodeBuilder(World& world, FileContext& ctx, Scene* scene) : world_(world), ctx_(ctx), scene_(scene) {}
     std::vector<PendingFields> pending;
+    std::vector<NestedInstance> nested;  // templates placed by this template
 
     GameObject* build(const Json& node, Transform* parent, std::vector<std::string> pointer) {
         if (!node.is_object()) {
@@ -214,11 +225,15 @@ private:
             error(ip, "expected a template path, found " + JsonKindName(node["instance"]));
             return nullptr;
         }
-        if (!scene_) {
-            error(ip, "templates cannot place other templates; place them in a scene");
-            return nullptr;
-        }
         const std::string path = node["instance"].get<std::string>();
+        if (!scene_) {
+            // Filled later, when the placed template is complete; until then an empty object
+            // that the rest of this file may already refer to.
+            GameObject* go = world_.createObject(path.substr(path.rfind('/') + 1), nullptr);
+            if (parent) go->transform()->SetParent(parent, false);
+            nested.push_back({go, path, ctx_.file(), ip, node.contains("tag"), node.contains("layer")});
+            return go;
+        }
         GameObject* proto = world_.assets().FindTemplate(path);
         if (!proto) {
             error(ip, "no template \"" + path + "\"");
@@ -311,6 +326,52 @@ private:
     FileContext& ctx_;
     Scene* scene_;
 };
+
+bool ContainsAny(const GameObject* root, const std::set<const GameObject*>& objects) {
+    if (objects.count(root)) return true;
+    for (const Transform* child : root->transform()->children())
+        if (ContainsAny(child->gameObject(), objects)) return true;
+    return false;
+}
+
+// Fills each placed template once the template it places is complete itself, innermost first;
+// what is left over places itself, directly or round a loop.
+void FillNestedTemplates(World& world, std::vector<NestedInstance>& nested, std::vector<ContentError>& errors) {
+    std::set<const GameObject*> unfilled;
+    for (const NestedInstance& n : nested) unfilled.insert(n.object);
+    std::vector<bool> done(nested.size(), false);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (size_t i = 0; i < nested.size(); ++i) {
+            if (done[i]) continue;
+            const NestedInstance& n = nested[i];
+            const GameObject* source = world.assets().FindTemplate(n.source);
+            if (!source || !ContainsAny(source, unfilled)) {
+                if (source) {
+                    const std::string tag = n.object->tag();
+                    const int layer = n.object->layer();
+                    world.FillFromTemplate(n.object, source);
+                    n.object->setTag(n.tagSet ? tag : source->tag());
+                    n.object->setLayer(n.layerSet ? layer : source->layer());
+                } else {
+                    std::string pointer;
+                    for (auto& step : n.pointer) pointer += "/" + step;
+                    errors.push_back({n.file, pointer, "no template \"" + n.source + "\""});
+                }
+                unfilled.erase(n.object);
+                done[i] = true;
+                progress = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < nested.size(); ++i)
+        if (!done[i]) {
+            std::string pointer;
+            for (auto& step : nested[i].pointer) pointer += "/" + step;
+            errors.push_back({nested[i].file, pointer,
+                              "template \"" + nested[i].source + "\" places itself, directly or through others"});
+        }
+}
 
 }  // namespace
 
@@ -502,6 +563,9 @@ bool Content::Load(World& world) {
         NodeBuilder::ReadObjectFields(*a.asset, *a.json, ctx, {"type", "name"});
     }
     for (auto& t : templates) t.builder->readFields();
+    std::vector<NestedInstance> nested;
+    for (auto& t : templates) nested.insert(nested.end(), t.builder->nested.begin(), t.builder->nested.end());
+    FillNestedTemplates(world, nested, errors_);
 
     world.assets().EnableAll();
     world.scenes().setBuilder(this);

@@ -38,28 +38,47 @@ GameObject* World::Instantiate(const GameObject* source, const Vector3& position
     if (!scene) scene = scenes_->CreateScene("Untitled");
 
     WakeBatch batch(*this);
+    std::vector<GameObject*> copies;
+    GameObject* root = copyHierarchy(source, scene, nullptr, copies);
+    if (parent) root->transform()->SetParent(parent, false);
+    root->transform()->setLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+    root->transform()->setRotation(rotation);
+    for (GameObject* c : copies) pendingWake_.push_back(c);
+    return root;
+}
+
+void World::FillFromTemplate(GameObject* into, const GameObject* source) {
+    std::vector<GameObject*> copies;
+    copyHierarchy(source, into->scene_, into, copies);
+}
+
+GameObject* World::copyHierarchy(const GameObject* source, Scene* scene, GameObject* into,
+                                 std::vector<GameObject*>& copies) {
     std::vector<GameObject*> sources;
     collectSubtree(const_cast<GameObject*>(source), sources);
     CloneContext ctx;
     std::vector<CopyPair> pairs;
     std::vector<std::pair<const Component*, Component*>> components;
     for (GameObject* s : sources) {
-        GameObject* c = createObject(s->name(), scene);
-        c->tag_ = s->tag_;
-        c->layer_ = s->layer_;
-        c->activeSelf_ = s->activeSelf_;
+        GameObject* c = (s == source && into) ? into : createObject(s->name(), scene);
+        if (c != into) {
+            c->tag_ = s->tag_;
+            c->layer_ = s->layer_;
+            c->activeSelf_ = s->activeSelf_;
+            Transform* ct = c->transform();
+            const Transform* stf = s->transform();
+            ct->localPosition_ = stf->localPosition_;
+            ct->localRotation_ = stf->localRotation_;
+            ct->localScale_ = stf->localScale_;
+        }
         ctx.copies[s] = c;
         ctx.copies[s->transform()] = c->transform();
         if (s != source) {
             auto* copiedParent = static_cast<GameObject*>(ctx.copies.at(s->transform()->parent()->gameObject()));
             c->transform()->SetParent(copiedParent->transform(), false);
         }
-        Transform* ct = c->transform();
-        const Transform* stf = s->transform();
-        ct->localPosition_ = stf->localPosition_;
-        ct->localRotation_ = stf->localRotation_;
-        ct->localScale_ = stf->localScale_;
         pairs.push_back({s, c});
+        copies.push_back(c);
     }
     for (auto& [s, c] : pairs)
         for (auto& comp : s->components_) {
@@ -72,13 +91,7 @@ GameObject* World::Instantiate(const GameObject* source, const Vector3& position
             components.emplace_back(comp.get(), copy);
         }
     for (auto& [s, c] : components) copyFields(*s, *c, ctx);
-
-    GameObject* root = pairs.front().copy;
-    if (parent) root->transform()->SetParent(parent, false);
-    root->transform()->setLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
-    root->transform()->setRotation(rotation);
-    for (auto& [s, c] : pairs) pendingWake_.push_back(c);
-    return root;
+    return pairs.front().copy;
 }
 
 }  // namespace sk

@@ -69,6 +69,9 @@ public:
     GameObject* Instantiate(const GameObject* source, Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject* source, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
+    // Copies the source's components and children onto an existing object (a template that
+    // places another template: the content loader fills the placed object this way).
+    void FillFromTemplate(GameObject* into, const GameObject* source);
     template <class T> T* Instantiate(const T* sourceComponent, const Vector3& position,
                                       const Quaternion& rotation, Transform* parent = nullptr) {
         GameObject* copy = Instantiate(sourceComponent->gameObject(), position, rotation, parent);
@@ -146,6 +149,8 @@ private:
         bool ended = false;      // stopped or finished; dropped from the list after the resume pass
     };
     bool usable(const Component* c, bool includeInactive) const;
+    GameObject* copyHierarchy(const GameObject* source, Scene* scene, GameObject* into,
+                              std::vector<GameObject*>& copies);
     void awaken(Component* c);
     void enable(Component* c);
     void disable(Component* c);

@@ -155,6 +155,46 @@ TEST(Content, AComponentMayReferToItsOwnType) {
     EXPECT_EQ(Waypoint::StaticType().findField("next")->typeName, "Ref<Waypoint>");
 }
 
+TEST(Content, TemplatesPlaceOtherTemplatesInAnyFileOrder) {
+    ContentFolder c;
+    c.write("templates/Arena.json", R"({"name": "Arena", "children": [
+        {"instance": "guns/Pistol", "name": "Gun1", "position": [1, 0, 0], "tag": "Loot"}],
+        "components": [{"type": "Wiring", "partner": {"object": "Gun1"}}]})");
+    c.write("templates/Outer.json", R"({"name": "Outer", "children": [{"instance": "Arena"}]})");
+    c.write("templates/guns/Pistol.json", R"({"name": "Pistol", "layer": "Body", "children": [{"name": "Muzzle"}],
+        "components": [{"type": "Wiring", "partner": {"object": "Muzzle"}}]})");
+    World world;
+    Content content(c.root());
+    ASSERT_TRUE(content.Load(world)) << ::testing::PrintToString(messages(content.errors()));
+    world.scenes().LoadScene(0);
+
+    GameObject* outer = world.Instantiate(world.assets().FindTemplate("Outer"));
+    Transform* gun = outer->transform()->Find("Arena/Gun1");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->gameObject()->tag(), "Loot") << "the placing file's settings win";
+    EXPECT_EQ(gun->gameObject()->layer(), 8) << "the placed template's settings stay where not overridden";
+    EXPECT_FLOAT_EQ(gun->position().x, 1);
+    auto* gunWiring = gun->gameObject()->GetComponent<Wiring>();
+    ASSERT_NE(gunWiring, nullptr);
+    EXPECT_EQ(gunWiring->partner.get(), gun->Find("Muzzle")->gameObject());
+    EXPECT_EQ(gunWiring->awakeCount, 1);
+    EXPECT_EQ(outer->transform()->Find("Arena")->gameObject()->GetComponent<Wiring>()->partner.get(),
+              gun->gameObject());
+}
+
+TEST(Content, TemplatesThatPlaceEachOtherAreAnError) {
+    ContentFolder c;
+    c.write("templates/A.json", R"({"name": "A", "children": [{"instance": "B"}]})");
+    c.write("templates/B.json", R"({"name": "B", "children": [{"instance": "A"}, {"instance": "Missing"}]})");
+    World world;
+    Content content(c.root());
+    EXPECT_FALSE(content.Load(world));
+    const auto all = messages(content.errors());
+    ASSERT_EQ(all.size(), 3u) << ::testing::PrintToString(all);
+    EXPECT_NE(all[0].find("templates/B.json:/children/1/instance: no template \"Missing\""), std::string::npos) << all[0];
+    EXPECT_NE(all[1].find("places itself"), std::string::npos);
+}
+
 TEST(Content, ErrorsNameFilePointerAndExpectation) {
     struct Case {
         const char* component;
