@@ -2,7 +2,7 @@
 // headless.
 #include <CLI/CLI.hpp>
 
-#include <chrono>
+#include <limits>
 #include <cstdio>
 #include <random>
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skyknock: ragdoll jet-pack fighters in a knockout tournament."};
     cli.add_flag("--headless", options.headless, "Run without a window or GPU (simulation, tests)");
     cli.add_option("--frames", options.frames, "Stop after N frames (default: until closed; headless: 600)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     auto* seed = cli.add_option("--seed", options.seed, "Seed of the shared random generator (default: a new one each run)");
     cli.add_option("--data-dir", options.dataDir, "Folder for saved progress and consent (default: XDG data folder)");
     cli.add_option("--content", options.contentDir, "Content folder to load (default: ./content)");
