@@ -3,8 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <limits>
-#include <cstdio>
-#include <random>
 
 #include "app/game_session.h"
 
