@@ -59,6 +59,10 @@ void SceneManager::ProcessPending() {
         }
     }
     for (auto& p : due) {
+        if (p.unload) {
+            unloadNow(p.buildIndex);
+            continue;
+        }
         performLoad(p.buildIndex, p.mode);
         if (p.op) {
             p.op->progress = 1;
@@ -69,6 +73,15 @@ void SceneManager::ProcessPending() {
 }
 
 void SceneManager::UnloadScene(int buildIndex) {
+    if (inFrame) {
+        // Like a load: objects of the running frame are never freed under its feet.
+        pending_.push_back({buildIndex, LoadSceneMode::Additive, nullptr, world_.clock().frameCount + 1, true});
+        return;
+    }
+    unloadNow(buildIndex);
+}
+
+void SceneManager::unloadNow(int buildIndex) {
     for (auto it = scenes_.begin(); it != scenes_.end(); ++it)
         if ((*it)->buildIndex == buildIndex && (*it)->isLoaded) {
             world_.DestroyScene(it->get());

@@ -49,6 +49,7 @@ public:
 
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // Inside a frame, the unload happens at the start of the next one.
     void UnloadScene(int buildIndex);
 
     Scene* activeScene() const { return active_; }
@@ -68,8 +69,10 @@ private:
         LoadSceneMode mode;
         std::shared_ptr<AsyncOperation> op;
         uint64_t readyFrame;
+        bool unload = false;
     };
     void performLoad(int buildIndex, LoadSceneMode mode);
+    void unloadNow(int buildIndex);
     World& world_;
     SceneBuilder* builder_ = nullptr;
     std::vector<std::unique_ptr<Scene>> scenes_;

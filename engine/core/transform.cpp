@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 
@@ -30,6 +31,11 @@ uint64_t Transform::changeStamp() const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    if (gameObject()->destroyRequested()) {
+        // It goes with the hierarchy it was in when its destruction was asked for.
+        log::Warning("SetParent ignored: " + gameObject()->name() + " is being destroyed");
+        return;
+    }
     const Vector3 wp = position();
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -338,21 +339,32 @@ void World::processDestroyQueue() {
 }
 
 void World::destroyNow(GameObject* o) {
+    // Hooks may give the dying object new children (an effect placed under it); those die
+    // with it, after their own hooks. Dying objects cannot be moved out (see SetParent).
     std::vector<GameObject*> subtree;
-    collectSubtree(o, subtree);
-    for (GameObject* g : subtree) {
-        g->destroyRequested_ = true;
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            StopRoutinesOf(c);
-            disable(c);
+    std::unordered_set<const GameObject*> hooked;
+    for (;;) {
+        subtree.clear();
+        collectSubtree(o, subtree);
+        std::vector<GameObject*> fresh;
+        for (GameObject* g : subtree)
+            if (!hooked.count(g)) fresh.push_back(g);
+        if (fresh.empty()) break;
+        for (GameObject* g : fresh) {
+            hooked.insert(g);
+            g->destroyRequested_ = true;
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                StopRoutinesOf(c);
+                disable(c);
+            }
         }
+        for (GameObject* g : fresh)
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (c->awoken_) c->OnDestroy();
+            }
     }
-    for (GameObject* g : subtree)
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            if (c->awoken_) c->OnDestroy();
-        }
     if (Transform* parent = o->transform()->parent()) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), o->transform()), siblings.end());
@@ -500,11 +512,18 @@ void World::resumeRoutines() {
             continue;
         }
         if (e.owner->destroyRequested()) continue;  // like Update, nothing more once destroy was asked
+        const RoutineId id = e.id;
         const RoutineWait& w = e.handle.promise().wait;
         bool due = routineFrame_ >= w.frame;
         if (due && w.kind == WaitKind::Seconds) due = clock_.time >= w.until - 1e-9;
-        if (due && w.kind == WaitKind::Condition) due = w.condition && w.condition();
-        if (due) runRoutine(e.id, std::exchange(e.handle, {}));
+        if (due && w.kind == WaitKind::Condition) {
+            // The condition may stop its own routine or start others: run a copy, then look again.
+            const std::function<bool()> condition = w.condition;
+            due = condition && condition();
+        }
+        if (!due) continue;
+        RoutineEntry* again = findRoutine(id);
+        if (again && !again->ended && again->handle) runRoutine(id, std::exchange(again->handle, {}));
     }
     resumingRoutines_ = false;
     dropEndedRoutines();

@@ -40,7 +40,8 @@ void Rigidbody::OnParticipationChanged(bool participating) {
     } else if (physics_) {
         PhysicsWorld* p = physics_;
         physics_ = nullptr;
-        p->removeBody(this, destroyRequested());
+        // Only a dying object takes its colliders with it; destroying the body alone leaves them static.
+        p->removeBody(this, gameObject()->destroyRequested());
     }
 }
 

@@ -178,7 +178,7 @@ void UiSystem::PointerMove(int64_t id, const Vector2& position) {
     cap.data.delta = position - cap.data.position;
     cap.data.position = position;
     if (cap.data.delta == Vector2(0, 0)) return;
-    if (Component* c = cap.drag.get())
+    if (Component* c = cap.drag.get(); c && c->isActiveAndEnabled() && !c->destroyRequested())
         if (auto* h = dynamic_cast<IDragHandler*>(c)) h->OnDrag(cap.data);
 }
 
@@ -188,10 +188,12 @@ void UiSystem::PointerUp(int64_t id, const Vector2& position) {
     PointerMove(id, position);
     Capture cap = it->second;
     captures_.erase(id);
-    if (Component* c = cap.up.get())
+    // Something hidden or dying while held hears nothing more.
+    if (Component* c = cap.up.get(); c && c->isActiveAndEnabled() && !c->destroyRequested())
         if (auto* h = dynamic_cast<IPointerUpHandler*>(c)) h->OnPointerUp(cap.data);
     // A click needs the release over what was pressed (or one of its children).
     GameObject* pressed = cap.pressed.get();
+    if (pressed && (pressed->destroyRequested() || !pressed->activeInHierarchy())) return;
     Graphic* over = Raycast(position);
     if (!pressed || !over || !over->transform()->IsChildOf(pressed->transform())) return;
     if (auto* click = handlerOn<IPointerClickHandler>(pressed)) click->OnPointerClick(cap.data);

@@ -172,5 +172,25 @@ TEST_F(Destroying, WorldTeardownWithPendingDestroysAndRoutinesIsClean) {
     world.MakeCurrent();
 }
 
+TEST_F(Destroying, ChildrenGivenOrTakenInOnDestroyGoWithTheDyingObject) {
+    HookProbe* dying = MakeProbe("Dying");
+    GameObject* keeper = Make("Keeper");
+    GameObject* gun = Make("Gun", dying->gameObject());
+    Ref<GameObject> effect;
+    dying->onDestroy = [&](HookProbe& self) {
+        effect = self.world().CreateGameObject("Effect", self.transform());  // a death effect under it
+        effect->AddComponent<HookProbe>();
+        gun->transform()->SetParent(keeper->transform());  // refused: the gun dies with its holder
+    };
+    world.Step(0.02f);
+    TakeLog();
+    world.Destroy(dying->gameObject());
+    world.Step(0.02f);
+    EXPECT_FALSE(effect) << "a child made while its parent dies dies too";
+    EXPECT_TRUE(keeper->transform()->children().empty());
+    const Lines log = TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Effect:OnDestroy"), log.end()) << "and gets its own hooks";
+}
+
 }  // namespace
 }  // namespace sk::coretest

@@ -320,5 +320,21 @@ TEST_F(Routines, ManyRoutinesOnManyOwnersEachResumeOnTime) {
     EXPECT_EQ(world.routineCount(), 0u);
 }
 
+Routine WaitForChecks(GameObject* owner, int* checks) {
+    co_await WaitUntil([owner, checks] {
+        if (++*checks == 2) owner->SetActive(false);  // ends this very routine while it is asked
+        return *checks > 2;
+    });
+}
+
+TEST_F(Routines, AConditionMayEndItsOwnRoutine) {
+    HookProbe* p = MakeProbe("P");
+    int checks = 0;
+    p->StartRoutine(WaitForChecks(p->gameObject(), &checks));
+    world.RunFrames(4, 0.02f);
+    EXPECT_EQ(checks, 2) << "asked until it ended itself, then never again";
+    EXPECT_EQ(world.routineCount(), 0u);
+}
+
 }  // namespace
 }  // namespace sk::coretest

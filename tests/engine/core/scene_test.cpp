@@ -109,5 +109,24 @@ TEST_F(Scenes, ObjectParentedAcrossScenesFollowsItsNewParent) {
     EXPECT_TRUE(childRef);
 }
 
+TEST_F(Scenes, AnUnloadAskedForInsideAFrameHappensAtTheStartOfTheNext) {
+    world.scenes().LoadScene(0);
+    world.scenes().LoadScene(1, LoadSceneMode::Additive);
+    auto* level1 = world.Find("Level1")->GetComponent<HookProbe>();
+    int touched = 0;
+    level1->onUpdate = [&](HookProbe& self) {
+        self.world().scenes().UnloadScene(1);  // its own scene
+        ++self.value;                          // it is still there for the rest of this frame
+        ++touched;
+    };
+    world.Step(0.02f);
+    EXPECT_EQ(touched, 1);
+    EXPECT_NE(world.Find("Level1"), nullptr);
+    world.Step(0.02f);
+    EXPECT_EQ(world.Find("Level1"), nullptr);
+    EXPECT_NE(world.Find("Level0"), nullptr);
+    EXPECT_EQ(touched, 1);
+}
+
 }  // namespace
 }  // namespace sk::coretest

@@ -67,6 +67,21 @@ TEST(Rigidbody, AFrozenAxisHoldsTheObjectWhenItsCentreOfMassIsOffItsOrigin) {
     EXPECT_NEAR(body->transform()->position().z, 0.0f, 1e-6f);
 }
 
+TEST(Rigidbody, DestroyingTheBodyAloneLeavesItsCollidersAsStaticOnes) {
+    World w;
+    GameObject* box = MakeBox(w, "Box", {0, 3, 0}, {1, 1, 1}, true);
+    w.RunFrames(2, kStep);
+    w.Destroy(box->GetComponent<Rigidbody>());
+    w.RunFrames(2, kStep);
+    ASSERT_EQ(box->GetComponent<Rigidbody>(), nullptr);
+    RaycastHit hit;
+    const float y = box->transform()->position().y;
+    ASSERT_TRUE(Physics::Raycast({5, y, 0}, {-1, 0, 0}, hit, 100)) << "the collider is still in the world";
+    EXPECT_EQ(hit.collider, box->GetComponent<BoxCollider>());
+    w.RunFrames(10, kStep);
+    EXPECT_FLOAT_EQ(box->transform()->position().y, y) << "and no longer falls";
+}
+
 struct ForceCase {
     ForceMode mode;
     float expectedSpeed;  // after one step of 0.02 s, mass 2, push 10
