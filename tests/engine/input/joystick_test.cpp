@@ -85,6 +85,17 @@ TEST_F(JoystickTest, PointerNotificationsComeAfterItsOwnHandling) {
     EXPECT_EQ(handle->anchoredPosition(), Vector2(0, 0));
 }
 
+TEST_F(JoystickTest, AJoystickHiddenWhileHeldHearsNoMoreOfThatFinger) {
+    touch({640, 480});
+    stick->setEnabled(false);
+    input->FeedPointerMove(1, {740, 480});
+    world.Step(1.0f / 60);
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0)) << "a drag after hiding must not deflect it again";
+    input->FeedPointerUp(1, {740, 480});
+    world.Step(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"down 0.500000"}));
+}
+
 TEST_F(JoystickTest, FloatingBackgroundAppearsUnderTheFinger) {
     stick->joystickType = JoystickType::Floating;
     stick->Start();
