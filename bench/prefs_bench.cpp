@@ -30,6 +30,13 @@ private:
     std::filesystem::path path_;
 };
 
+std::unique_ptr<sk::Preferences> OpenOrSkip(const BenchFolder& folder, benchmark::State& state) {
+    std::string error;
+    auto prefs = sk::Preferences::Open(folder.file(), &error);
+    if (!prefs) state.SkipWithError(error.c_str());
+    return prefs;
+}
+
 std::vector<std::string> MakeKeys() {
     std::vector<std::string> keys;
     keys.reserve(kKeys);
@@ -39,12 +46,8 @@ std::vector<std::string> MakeKeys() {
 
 void BM_PrefsWrite1000Ints(benchmark::State& state) {
     BenchFolder folder("write");
-    std::string error;
-    auto prefs = sk::Preferences::Open(folder.file(), &error);
-    if (!prefs) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto prefs = OpenOrSkip(folder, state);
+    if (!prefs) return;
     auto keys = MakeKeys();
     int32_t round = 0;
     for (auto _ : state) {
@@ -57,12 +60,8 @@ BENCHMARK(BM_PrefsWrite1000Ints)->Unit(benchmark::kMillisecond);
 
 void BM_PrefsRead1000Ints(benchmark::State& state) {
     BenchFolder folder("read");
-    std::string error;
-    auto prefs = sk::Preferences::Open(folder.file(), &error);
-    if (!prefs) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto prefs = OpenOrSkip(folder, state);
+    if (!prefs) return;
     auto keys = MakeKeys();
     for (int i = 0; i < kKeys; ++i) prefs->SetInt(keys[i], i);
     for (auto _ : state) {

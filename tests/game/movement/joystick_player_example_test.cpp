@@ -11,6 +11,19 @@
 namespace game {
 namespace {
 
+// A weightless, drag-free body pushed by a mover, so one step shows exactly what the mover did.
+std::pair<sk::Rigidbody*, JoystickPlayerExample*> FloatingMover(sk::World& world, float speed) {
+    sk::GameObject* body = world.CreateGameObject("Pelvis");
+    body->AddComponent<sk::SphereCollider>();
+    auto* rb = body->AddComponent<sk::Rigidbody>();
+    rb->setUseGravity(false);
+    rb->setDrag(0);
+    auto* mover = body->AddComponent<JoystickPlayerExample>();
+    mover->rb = rb;
+    mover->speed = speed;
+    return {rb, mover};
+}
+
 TEST(JoystickPlayerExample, ClampsThenPushes) {
     constexpr float kDt = 0.02f, kSpeed = 10, kTop = 5;
     struct Case {
@@ -33,14 +46,7 @@ TEST(JoystickPlayerExample, ClampsThenPushes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sk::World world;
-        sk::GameObject* body = world.CreateGameObject("Pelvis");
-        body->AddComponent<sk::SphereCollider>();
-        auto* rb = body->AddComponent<sk::Rigidbody>();
-        rb->setUseGravity(false);
-        rb->setDrag(0);
-        auto* mover = body->AddComponent<JoystickPlayerExample>();
-        mover->rb = rb;
-        mover->speed = kSpeed;
+        auto [rb, mover] = FloatingMover(world, kSpeed);
         mover->topSpeed = kTop;
         mover->StopMe(c.stop);
         world.RunFrames(1, kDt);  // the body joins the physics world
@@ -76,14 +82,7 @@ TEST(JoystickPlayerExample, PushesWithTheJoysticksDeflectionEachStep) {
         if (c.joystickInScene) other = world.CreateGameObject("Joystick")->AddComponent<sk::Joystick>();
         sk::Joystick* used = other;
         if (c.wired) used = world.CreateGameObject("Wired")->AddComponent<sk::Joystick>();
-        sk::GameObject* body = world.CreateGameObject("Pelvis");
-        body->AddComponent<sk::SphereCollider>();
-        auto* rb = body->AddComponent<sk::Rigidbody>();
-        rb->setUseGravity(false);
-        rb->setDrag(0);
-        auto* mover = body->AddComponent<JoystickPlayerExample>();
-        mover->rb = rb;
-        mover->speed = kSpeed;
+        auto [rb, mover] = FloatingMover(world, kSpeed);
         mover->topSpeed = 100;
         if (c.wired) mover->variableJoystick = used;
         if (other) other->SetDeflection(c.wired ? sk::Vector2(0, 1) : c.deflection);
