@@ -23,18 +23,6 @@ bool readRecord(const SaveDataHolder& loaded, Record& record) {
 
 // IntValue
 
-void IntValue::MyValue(int32_t v) {
-    Value = v;
-    MyValueChanged.Invoke(v);
-}
-
-void IntValue::OnEnable() {
-    Name = name();
-    if (!savable) Value = 0;
-}
-
-void IntValue::SetName() { Name = name(); }
-
 void IntValue::AutoIncreaseByOne() { MyValue(Value + 1); }
 
 void IntValue::IncreaseBy(int32_t value) {
@@ -61,23 +49,13 @@ SK_REFLECT(IntValue) {
     t.field("Value", &IntValue::Value);
     t.field("savable", &IntValue::savable);
     t.field("defaultValue", &IntValue::defaultValue);
-    t.method("MyValue", static_cast<void (IntValue::*)(int32_t)>(&IntValue::MyValue));
+    t.method("MyValue", static_cast<void (ValueAsset<int32_t>::*)(int32_t)>(&IntValue::MyValue));
     t.method("SetName", &IntValue::SetName);
     t.method("AutoIncreaseByOne", &IntValue::AutoIncreaseByOne);
     t.method("IncreaseBy", &IntValue::IncreaseBy);
 }
 
 // FloatValue
-
-void FloatValue::MyValue(float v) {
-    Value = v;
-    MyValueChanged.Invoke(v);
-}
-
-void FloatValue::OnEnable() {
-    Name = name();
-    if (!savable) Value = 0.0f;
-}
 
 SaveDataHolder FloatValue::GetMyData() { return {Name, RecordToJson(FloatBasic(Name, Value))}; }
 
@@ -96,22 +74,10 @@ void FloatValue::SetSavable(const std::pair<std::string, float>& pair, bool) {
 SK_REFLECT(FloatValue) {
     t.field("Value", &FloatValue::Value);
     t.field("savable", &FloatValue::savable);
-    t.method("MyValue", static_cast<void (FloatValue::*)(float)>(&FloatValue::MyValue));
+    t.method("MyValue", static_cast<void (ValueAsset<float>::*)(float)>(&FloatValue::MyValue));
 }
 
 // BoolValue
-
-void BoolValue::MyValue(bool v) {
-    Value = v;
-    MyValueChanged.Invoke(v);
-}
-
-void BoolValue::OnEnable() {
-    Name = name();
-    if (!savable) Value = false;
-}
-
-void BoolValue::SetName() { Name = name(); }
 
 SaveDataHolder BoolValue::GetMyData() { return {Name, RecordToJson(Booler(Name, Value))}; }
 
@@ -123,7 +89,7 @@ void BoolValue::SetMyData(const SaveDataHolder& loadedData) {
 SK_REFLECT(BoolValue) {
     t.field("Value", &BoolValue::Value);
     t.field("savable", &BoolValue::savable);
-    t.method("MyValue", static_cast<void (BoolValue::*)(bool)>(&BoolValue::MyValue));
+    t.method("MyValue", static_cast<void (ValueAsset<bool>::*)(bool)>(&BoolValue::MyValue));
     t.method("SetName", &BoolValue::SetName);
 }
 

@@ -11,21 +11,37 @@
 
 namespace game {
 
-class IntValue : public sk::Asset, public ISaveDataHolderJson {
-    SK_OBJECT(IntValue, sk::Asset)
+// What the three value assets share: the value, its callbacks and the clearing on enable.
+template <class T>
+class ValueAsset : public sk::Asset, public ISaveDataHolderJson {
 public:
     std::string Name;
-    int32_t Value = 0;
-    sk::CallbackList<int32_t> MyValueChanged;
+    T Value{};
+    sk::CallbackList<T> MyValueChanged;
     bool savable = false;
+
+    T MyValue() const { return Value; }
+    void MyValue(T v) {
+        Value = v;
+        MyValueChanged.Invoke(v);
+    }
+    // Names the value after its asset and, unless savable, clears it without telling anyone.
+    void OnEnable() override {
+        Name = name();
+        if (!savable) Value = T{};
+    }
+
+protected:
+    // A designer tool on the int and bool values only.
+    void SetName() { Name = name(); }
+};
+
+class IntValue : public ValueAsset<int32_t> {
+    SK_OBJECT(IntValue, sk::Asset)
+public:
     int32_t defaultValue = 0;
 
-    int32_t MyValue() const { return Value; }
-    void MyValue(int32_t v);
-
-    // Names the value after its asset and, unless savable, clears it without telling anyone.
-    void OnEnable() override;
-    void SetName();
+    using ValueAsset::SetName;
     void AutoIncreaseByOne();
     // The one value operation that saves: it asks the loaded save store to save everything.
     void IncreaseBy(int32_t value);
@@ -35,19 +51,9 @@ public:
     void ResetMyData() override;
 };
 
-class FloatValue : public sk::Asset, public ISaveDataHolderJson {
+class FloatValue : public ValueAsset<float> {
     SK_OBJECT(FloatValue, sk::Asset)
 public:
-    std::string Name;
-    float Value = 0.0f;
-    sk::CallbackList<float> MyValueChanged;
-    bool savable = false;
-
-    float MyValue() const { return Value; }
-    void MyValue(float v);
-
-    void OnEnable() override;
-
     SaveDataHolder GetMyData() override;
     void SetMyData(const SaveDataHolder& loadedData) override;
     void ResetMyData() override;
@@ -57,20 +63,10 @@ public:
     void SetSavable(const std::pair<std::string, float>& pair, bool reset);
 };
 
-class BoolValue : public sk::Asset, public ISaveDataHolderJson {
+class BoolValue : public ValueAsset<bool> {
     SK_OBJECT(BoolValue, sk::Asset)
 public:
-    std::string Name;
-    bool Value = false;
-    sk::CallbackList<bool> MyValueChanged;
-    bool savable = false;
-
-    bool MyValue() const { return Value; }
-    void MyValue(bool v);
-
-    void OnEnable() override;
-    void SetName();
-
+    using ValueAsset::SetName;
     SaveDataHolder GetMyData() override;
     void SetMyData(const SaveDataHolder& loadedData) override;
     // A flag has no first-run state of its own: it keeps its value.
