@@ -17,8 +17,10 @@ Object* OperationOwner(Object* target, const std::string& componentType, const s
     auto* go = dynamic_cast<GameObject*>(target);
     if (auto* c = dynamic_cast<Component*>(target); c && !componentType.empty()) go = c->gameObject();
     if (!go) return declares(target->type(), call) ? target : nullptr;
+    const TypeInfo* wanted = componentType.empty() ? nullptr : TypeRegistry::instance().find(componentType);
+    if (!componentType.empty() && !wanted) return nullptr;
     for (auto& c : go->components()) {
-        if (!componentType.empty() && !c->type().isA(*TypeRegistry::instance().find(componentType))) continue;
+        if (wanted && !c->type().isA(*wanted)) continue;
         if (declares(c->type(), call)) return c.get();
     }
     if (componentType.empty() && declares(go->type(), call)) return go;
