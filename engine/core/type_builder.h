@@ -14,6 +14,9 @@ namespace sk {
 template <class C>
 class TypeBuilder {
 public:
+    // The reflected class, for the shorthand macros below.
+    using Self = C;
+
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // A field designers set in content; copied when the object is instantiated.
@@ -48,9 +51,17 @@ public:
         });
     }
 
+    // One overload of an overloaded operation, picked by its signature:
+    //   t.method<void(int)>("Raise", &Counter::Raise);
+    //   t.method<int() const>("Count", &Counter::Count);
+    template <class Sig>
+    TypeBuilder& method(const char* name, std::type_identity_t<Sig C::*> fn) {
+        return method(name, fn);
+    }
+
 private:
-    template <class... P, class Self, class Fn, size_t... I>
-    static void invokeWith(Self* self, Fn fn, [[maybe_unused]] std::span<const std::any> args,
+    template <class... P, class Obj, class Fn, size_t... I>
+    static void invokeWith(Obj* self, Fn fn, [[maybe_unused]] std::span<const std::any> args,
                            std::index_sequence<I...>) {
         (self->*fn)(std::any_cast<const std::decay_t<P>&>(args[I])...);
     }
@@ -125,3 +136,31 @@ const TypeInfo& BuildType(const char* name) {
     [[maybe_unused]] const bool skRegistered##Class = (Class::StaticType(), true);           \
     }                                                                                        \
     void Class::Reflect([[maybe_unused]] ::sk::TypeBuilder<Class>& t)
+
+// Shorthand inside an SK_REFLECT block, for the usual case where the content name is the
+// member's own name:
+//   SK_FIELDS(maxHealth, armour, onDeath);
+//   SK_METHODS(Damage, Heal);
+// Overloaded operations and fields whose content name differs keep the long form.
+#define SK_FIELDS(...) SK_DETAIL_EACH_MEMBER(SK_DETAIL_FIELD, __VA_ARGS__)
+#define SK_METHODS(...) SK_DETAIL_EACH_MEMBER(SK_DETAIL_METHOD, __VA_ARGS__)
+
+#define SK_DETAIL_EACH_MEMBER(macro, ...)                                        \
+    {                                                                            \
+        using SkSelf = typename std::remove_reference_t<decltype(t)>::Self;      \
+        SK_DETAIL_FOR_EACH(macro, __VA_ARGS__)                                   \
+    }                                                                            \
+    static_assert(true)
+#define SK_DETAIL_FIELD(member) t.field(#member, &SkSelf::member);
+#define SK_DETAIL_METHOD(member) t.method(#member, &SkSelf::member);
+
+// Applies macro(x) to each argument (up to a few hundred).
+#define SK_DETAIL_PARENS ()
+#define SK_DETAIL_EXPAND(...) SK_DETAIL_EXPAND3(SK_DETAIL_EXPAND3(SK_DETAIL_EXPAND3(SK_DETAIL_EXPAND3(__VA_ARGS__))))
+#define SK_DETAIL_EXPAND3(...) SK_DETAIL_EXPAND2(SK_DETAIL_EXPAND2(SK_DETAIL_EXPAND2(SK_DETAIL_EXPAND2(__VA_ARGS__))))
+#define SK_DETAIL_EXPAND2(...) SK_DETAIL_EXPAND1(SK_DETAIL_EXPAND1(SK_DETAIL_EXPAND1(SK_DETAIL_EXPAND1(__VA_ARGS__))))
+#define SK_DETAIL_EXPAND1(...) __VA_ARGS__
+#define SK_DETAIL_FOR_EACH(macro, ...) __VA_OPT__(SK_DETAIL_EXPAND(SK_DETAIL_FOR_EACH_STEP(macro, __VA_ARGS__)))
+#define SK_DETAIL_FOR_EACH_STEP(macro, first, ...) \
+    macro(first) __VA_OPT__(SK_DETAIL_FOR_EACH_AGAIN SK_DETAIL_PARENS(macro, __VA_ARGS__))
+#define SK_DETAIL_FOR_EACH_AGAIN() SK_DETAIL_FOR_EACH_STEP

@@ -3,8 +3,8 @@
 // are declared once, next to the definitions, with SK_REFLECT (see type_builder.h):
 //
 //   SK_REFLECT(HealthHandler) {
-//       t.field("maxHealth", &HealthHandler::maxHealth);
-//       t.method("Damage", &HealthHandler::Damage);
+//       SK_FIELDS(maxHealth, armour, onDeath);
+//       SK_METHODS(Damage, Heal);
 //   }
 namespace sk {
 struct TypeInfo;

@@ -129,16 +129,8 @@ void Joystick::OnDisable() {
 }
 
 SK_REFLECT(Joystick) {
-    t.field("joystickType", &Joystick::joystickType);
-    t.field("handleRange", &Joystick::handleRange);
-    t.field("deadZone", &Joystick::deadZone);
-    t.field("axisOptions", &Joystick::axisOptions);
-    t.field("snapX", &Joystick::snapX);
-    t.field("snapY", &Joystick::snapY);
-    t.field("moveThreshold", &Joystick::moveThreshold);
-    t.field("gamepadDeadZone", &Joystick::gamepadDeadZone);
-    t.field("background", &Joystick::background);
-    t.field("handle", &Joystick::handle);
+    SK_FIELDS(joystickType, handleRange, deadZone, axisOptions, snapX, snapY, moveThreshold, gamepadDeadZone,
+              background, handle);
 }
 
 }  // namespace sk

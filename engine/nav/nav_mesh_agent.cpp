@@ -7,13 +7,8 @@
 namespace sk {
 
 SK_REFLECT(NavMeshAgent) {
-    t.field("speed", &NavMeshAgent::speed);
-    t.field("acceleration", &NavMeshAgent::acceleration);
-    t.field("angularSpeed", &NavMeshAgent::angularSpeed);
-    t.field("radius", &NavMeshAgent::radius);
-    t.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-    t.field("updateRotation", &NavMeshAgent::updateRotation);
-    t.method("ResetPath", &NavMeshAgent::ResetPath);
+    SK_FIELDS(speed, acceleration, angularSpeed, radius, stoppingDistance, updateRotation);
+    SK_METHODS(ResetPath);
 }
 
 NavMeshAgent::~NavMeshAgent() {

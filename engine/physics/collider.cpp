@@ -7,8 +7,7 @@
 namespace sk {
 
 SK_REFLECT(PhysicMaterial) {
-    t.field("friction", &PhysicMaterial::friction);
-    t.field("bounciness", &PhysicMaterial::bounciness);
+    SK_FIELDS(friction, bounciness);
 }
 
 SK_REFLECT(Collider) {

@@ -7,10 +7,7 @@
 namespace sk {
 
 SK_REFLECT(ConstantForce) {
-    t.field("force", &ConstantForce::force);
-    t.field("relativeForce", &ConstantForce::relativeForce);
-    t.field("torque", &ConstantForce::torque);
-    t.field("relativeTorque", &ConstantForce::relativeTorque);
+    SK_FIELDS(force, relativeForce, torque, relativeTorque);
 }
 
 void ConstantForce::FixedUpdate() {

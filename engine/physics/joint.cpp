@@ -7,30 +7,21 @@
 
 namespace sk {
 
-SK_REFLECT(SoftJointLimit) { t.field("limit", &SoftJointLimit::limit); }
+SK_REFLECT(SoftJointLimit) { SK_FIELDS(limit); }
 SK_REFLECT(JointLimits) {
-    t.field("min", &JointLimits::min);
-    t.field("max", &JointLimits::max);
+    SK_FIELDS(min, max);
 }
 
 SK_REFLECT(Joint) {
-    t.field("connectedBody", &Joint::connectedBody);
-    t.field("anchor", &Joint::anchor);
-    t.field("axis", &Joint::axis);
-    t.field("enableCollision", &Joint::enableCollision);
+    SK_FIELDS(connectedBody, anchor, axis, enableCollision);
 }
 
 SK_REFLECT(CharacterJoint) {
-    t.field("swingAxis", &CharacterJoint::swingAxis);
-    t.field("lowTwistLimit", &CharacterJoint::lowTwistLimit);
-    t.field("highTwistLimit", &CharacterJoint::highTwistLimit);
-    t.field("swing1Limit", &CharacterJoint::swing1Limit);
-    t.field("swing2Limit", &CharacterJoint::swing2Limit);
+    SK_FIELDS(swingAxis, lowTwistLimit, highTwistLimit, swing1Limit, swing2Limit);
 }
 
 SK_REFLECT(HingeJoint) {
-    t.field("useLimits", &HingeJoint::useLimits);
-    t.field("limits", &HingeJoint::limits);
+    SK_FIELDS(useLimits, limits);
 }
 
 SK_REFLECT(FixedJoint) {}

@@ -24,8 +24,7 @@ SK_REFLECT(Rigidbody) {
     t.field("sleepThreshold", &Rigidbody::sleepThreshold_);
     t.field("velocity", &Rigidbody::velocity_);
     t.field("angularVelocity", &Rigidbody::angularVelocity_);
-    t.method("WakeUp", &Rigidbody::WakeUp);
-    t.method("Sleep", &Rigidbody::Sleep);
+    SK_METHODS(WakeUp, Sleep);
 }
 
 Rigidbody::~Rigidbody() {

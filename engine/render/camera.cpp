@@ -99,17 +99,9 @@ void Camera::OnParticipationChanged(bool participating) {
 }
 
 SK_REFLECT(Camera) {
-    t.field("orthographic", &Camera::orthographic);
-    t.field("fieldOfView", &Camera::fieldOfView);
-    t.field("orthographicSize", &Camera::orthographicSize);
-    t.field("nearClipPlane", &Camera::nearClipPlane);
-    t.field("farClipPlane", &Camera::farClipPlane);
-    t.field("clearFlags", &Camera::clearFlags);
-    t.field("backgroundColor", &Camera::backgroundColor);
-    t.field("targetTexture", &Camera::targetTexture);
-    t.field("depth", &Camera::depth);
-    t.method("Render", &Camera::Render);
-    t.method("ResetAspect", &Camera::ResetAspect);
+    SK_FIELDS(orthographic, fieldOfView, orthographicSize, nearClipPlane, farClipPlane, clearFlags, backgroundColor,
+              targetTexture, depth);
+    SK_METHODS(Render, ResetAspect);
 }
 
 }  // namespace sk

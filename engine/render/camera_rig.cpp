@@ -62,8 +62,7 @@ bool CameraTargetGroup::Bounds(Vector3& min, Vector3& max) const {
 }
 
 SK_REFLECT(CameraTargetGroup) {
-    t.method("AddMember", &CameraTargetGroup::AddMember);
-    t.method("RemoveMember", &CameraTargetGroup::RemoveMember);
+    SK_METHODS(AddMember, RemoveMember);
 }
 
 Camera* CameraGroupFollower::camera() const { return GetComponent<Camera>(); }
@@ -131,14 +130,8 @@ void CameraGroupFollower::LateUpdate() {
 }
 
 SK_REFLECT(CameraGroupFollower) {
-    t.field("group", &CameraGroupFollower::group);
-    t.field("margin", &CameraGroupFollower::margin);
-    t.field("dampingTime", &CameraGroupFollower::dampingTime);
-    t.field("minDistance", &CameraGroupFollower::minDistance);
-    t.field("maxDistance", &CameraGroupFollower::maxDistance);
-    t.field("minOrthographicSize", &CameraGroupFollower::minOrthographicSize);
-    t.field("maxOrthographicSize", &CameraGroupFollower::maxOrthographicSize);
-    t.method("Snap", &CameraGroupFollower::Snap);
+    SK_FIELDS(group, margin, dampingTime, minDistance, maxDistance, minOrthographicSize, maxOrthographicSize);
+    SK_METHODS(Snap);
 }
 
 }  // namespace sk

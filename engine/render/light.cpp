@@ -10,8 +10,7 @@ void Light::OnParticipationChanged(bool participating) {
 }
 
 SK_REFLECT(Light) {
-    t.field("color", &Light::color);
-    t.field("intensity", &Light::intensity);
+    SK_FIELDS(color, intensity);
 }
 
 }  // namespace sk

@@ -58,11 +58,8 @@ std::unique_ptr<Material> Material::Clone() const {
 }
 
 SK_REFLECT(Material) {
-    t.field("color", &Material::color);
-    t.field("shading", &Material::shading);
-    t.field("colors", &Material::colors);
-    t.field("floats", &Material::floats);
-    t.method("CopyPropertiesFromMaterial", &Material::CopyPropertiesFromMaterial);
+    SK_FIELDS(color, shading, colors, floats);
+    SK_METHODS(CopyPropertiesFromMaterial);
 }
 
 }  // namespace sk

@@ -46,10 +46,7 @@ void MeshRenderer::OnParticipationChanged(bool participating) {
 }
 
 SK_REFLECT(MeshRenderer) {
-    t.field("mesh", &MeshRenderer::mesh);
-    t.field("size", &MeshRenderer::size);
-    t.field("center", &MeshRenderer::center);
-    t.field("sharedMaterial", &MeshRenderer::sharedMaterial);
+    SK_FIELDS(mesh, size, center, sharedMaterial);
 }
 
 }  // namespace sk

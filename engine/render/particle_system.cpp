@@ -97,27 +97,10 @@ void ParticleSystem::OnParticipationChanged(bool participating) {
 }
 
 SK_REFLECT(ParticleSystem) {
-    t.field("playOnAwake", &ParticleSystem::playOnAwake);
-    t.field("looping", &ParticleSystem::looping);
-    t.field("duration", &ParticleSystem::duration);
-    t.field("emissionEnabled", &ParticleSystem::emissionEnabled);
-    t.field("emissionRate", &ParticleSystem::emissionRate);
-    t.field("startLifetime", &ParticleSystem::startLifetime);
-    t.field("startSpeed", &ParticleSystem::startSpeed);
-    t.field("startSize", &ParticleSystem::startSize);
-    t.field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
-    t.field("startColor", &ParticleSystem::startColor);
-    t.field("endColor", &ParticleSystem::endColor);
-    t.field("shape", &ParticleSystem::shape);
-    t.field("shapeAngle", &ParticleSystem::shapeAngle);
-    t.field("shapeRadius", &ParticleSystem::shapeRadius);
-    t.field("gravityModifier", &ParticleSystem::gravityModifier);
-    t.field("maxParticles", &ParticleSystem::maxParticles);
-    t.field("additive", &ParticleSystem::additive);
-    t.method("Play", &ParticleSystem::Play);
-    t.method("Stop", &ParticleSystem::Stop);
-    t.method("Clear", &ParticleSystem::Clear);
-    t.method("Emit", &ParticleSystem::Emit);
+    SK_FIELDS(playOnAwake, looping, duration, emissionEnabled, emissionRate, startLifetime, startSpeed, startSize,
+              sizeOverLifetime, startColor, endColor, shape, shapeAngle, shapeRadius, gravityModifier, maxParticles,
+              additive);
+    SK_METHODS(Play, Stop, Clear, Emit);
 }
 
 }  // namespace sk

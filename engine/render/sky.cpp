@@ -41,9 +41,8 @@ void Sky::Apply() {
 }
 
 SK_REFLECT(Sky) {
-    t.field("material", &Sky::material);
-    t.field("ambientLight", &Sky::ambientLight);
-    t.method("Apply", &Sky::Apply);
+    SK_FIELDS(material, ambientLight);
+    SK_METHODS(Apply);
 }
 
 }  // namespace sk

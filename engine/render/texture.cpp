@@ -60,9 +60,7 @@ bool RenderTexture::ReadPixels(std::vector<uint8_t>& rgba) const {
 }
 
 SK_REFLECT(RenderTexture) {
-    t.field("width", &RenderTexture::width);
-    t.field("height", &RenderTexture::height);
-    t.field("depth", &RenderTexture::depth);
+    SK_FIELDS(width, height, depth);
 }
 
 std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgba) {

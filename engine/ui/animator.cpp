@@ -110,28 +110,20 @@ void Animator::Update() {
 }
 
 SK_REFLECT(AnimationKey) {
-    t.field("time", &AnimationKey::time);
-    t.field("value", &AnimationKey::value);
+    SK_FIELDS(time, value);
 }
 
 SK_REFLECT(AnimationTrack) {
-    t.field("path", &AnimationTrack::path);
-    t.field("property", &AnimationTrack::property);
-    t.field("keys", &AnimationTrack::keys);
+    SK_FIELDS(path, property, keys);
 }
 
 SK_REFLECT(AnimationClip) {
-    t.field("length", &AnimationClip::length);
-    t.field("loop", &AnimationClip::loop);
-    t.field("tracks", &AnimationClip::tracks);
+    SK_FIELDS(length, loop, tracks);
 }
 
 SK_REFLECT(Animator) {
-    t.field("clips", &Animator::clips);
-    t.field("defaultClip", &Animator::defaultClip);
-    t.field("speed", &Animator::speed);
-    t.method("Play", &Animator::Play);
-    t.method("Stop", &Animator::Stop);
+    SK_FIELDS(clips, defaultClip, speed);
+    SK_METHODS(Play, Stop);
 }
 
 }  // namespace sk

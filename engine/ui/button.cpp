@@ -33,14 +33,8 @@ void Button::OnDisable() {
 }
 
 SK_REFLECT(Button) {
-    t.field("interactable", &Button::interactable);
-    t.field("targetGraphic", &Button::targetGraphic);
-    t.field("normalColor", &Button::normalColor);
-    t.field("highlightedColor", &Button::highlightedColor);
-    t.field("pressedColor", &Button::pressedColor);
-    t.field("disabledColor", &Button::disabledColor);
-    t.field("onClick", &Button::onClick);
-    t.method("Press", &Button::Press);
+    SK_FIELDS(interactable, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor, onClick);
+    SK_METHODS(Press);
 }
 
 }  // namespace sk

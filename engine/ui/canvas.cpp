@@ -85,9 +85,7 @@ void Canvas::OnParticipationChanged(bool participating) {
 }
 
 SK_REFLECT(Canvas) {
-    t.field("referenceResolution", &Canvas::referenceResolution);
-    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.field("sortingOrder", &Canvas::sortingOrder);
+    SK_FIELDS(referenceResolution, matchWidthOrHeight, sortingOrder);
 }
 
 UiSystem* UiSystem::Install(World& world) {

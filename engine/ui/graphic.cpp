@@ -9,8 +9,7 @@ namespace sk {
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 
 SK_REFLECT(Graphic) {
-    t.field("color", &Graphic::color);
-    t.field("raycastTarget", &Graphic::raycastTarget);
+    SK_FIELDS(color, raycastTarget);
 }
 
 }  // namespace sk

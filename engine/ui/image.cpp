@@ -41,14 +41,9 @@ void Image::Paint(OverlayPainter& painter) {
 }
 
 SK_REFLECT(Image) {
-    t.field("sprite", &Image::sprite);
-    t.field("cornerRadius", &Image::cornerRadius);
+    SK_FIELDS(sprite, cornerRadius);
     t.field("type", &Image::imageType);
-    t.field("fillMethod", &Image::fillMethod);
-    t.field("fillOrigin", &Image::fillOrigin);
-    t.field("fillClockwise", &Image::fillClockwise);
-    t.field("fillAmount", &Image::fillAmount);
-    t.field("texture", &Image::texture);
+    SK_FIELDS(fillMethod, fillOrigin, fillClockwise, fillAmount, texture);
 }
 
 }  // namespace sk

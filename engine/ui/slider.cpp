@@ -58,14 +58,9 @@ void Slider::OnDrag(const PointerEventData& e) { setFromPointer(e.position); }
 void Slider::Start() { SetValueWithoutNotify(value_); }
 
 SK_REFLECT(Slider) {
-    t.field("minValue", &Slider::minValue);
-    t.field("maxValue", &Slider::maxValue);
-    t.field("wholeNumbers", &Slider::wholeNumbers);
-    t.field("interactable", &Slider::interactable);
+    SK_FIELDS(minValue, maxValue, wholeNumbers, interactable);
     t.field("value", &Slider::value_);
-    t.field("fillRect", &Slider::fillRect);
-    t.field("handleRect", &Slider::handleRect);
-    t.field("onValueChanged", &Slider::onValueChanged);
+    SK_FIELDS(fillRect, handleRect, onValueChanged);
     t.method("SetValue", &Slider::setValue);
 }
 

@@ -103,13 +103,8 @@ void SnapScrollStrip::Update() {
 }
 
 SK_REFLECT(SnapScrollStrip) {
-    t.field("content", &SnapScrollStrip::content);
-    t.field("snapInterval", &SnapScrollStrip::snapInterval);
-    t.field("minPosition", &SnapScrollStrip::minPosition);
-    t.field("maxPosition", &SnapScrollStrip::maxPosition);
-    t.field("snapSpeed", &SnapScrollStrip::snapSpeed);
-    t.field("flickSpeed", &SnapScrollStrip::flickSpeed);
-    t.method("GoToPage", &SnapScrollStrip::GoToPage);
+    SK_FIELDS(content, snapInterval, minPosition, maxPosition, snapSpeed, flickSpeed);
+    SK_METHODS(GoToPage);
 }
 
 }  // namespace sk

@@ -121,10 +121,7 @@ void Text::Paint(OverlayPainter& painter) {
 }
 
 SK_REFLECT(Text) {
-    t.field("text", &Text::text);
-    t.field("fontSize", &Text::fontSize);
-    t.field("alignment", &Text::alignment);
-    t.field("wrap", &Text::wrap);
+    SK_FIELDS(text, fontSize, alignment, wrap);
 }
 
 }  // namespace sk

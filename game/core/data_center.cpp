@@ -97,10 +97,8 @@ bool DataCenter::backUpUnreadable(sk::Preferences& prefs, const std::string& tex
 }
 
 SK_REFLECT(DataCenter) {
-    t.field("dataContainers", &DataCenter::dataContainers);
-    t.method("SaveUsingSaveDataHolder", &DataCenter::SaveUsingSaveDataHolder);
-    t.method("LoadUsingSaveDataHolder", &DataCenter::LoadUsingSaveDataHolder);
-    t.method("ResetData", &DataCenter::ResetData);
+    SK_FIELDS(dataContainers);
+    SK_METHODS(SaveUsingSaveDataHolder, LoadUsingSaveDataHolder, ResetData);
 }
 
 }  // namespace game

@@ -22,6 +22,6 @@ void DataMaster::OnEnable() {
     sk::log::Info(text);
 }
 
-SK_REFLECT(DataMaster) { t.field("dataContainers", &DataMaster::dataContainers); }
+SK_REFLECT(DataMaster) { SK_FIELDS(dataContainers); }
 
 }  // namespace game

@@ -100,17 +100,17 @@ void GameEvent::UnregisterListener(GameEventListeners* listener) {
 
 SK_REFLECT(GameEvent) {
     using E = GameEvent;
-    t.method("Raise", static_cast<void (E::*)()>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(sk::Vector3)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(int32_t)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(float)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(const std::string&)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(bool)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(sk::GameObject*, float)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(FloatValue*, sk::Color)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(IHealthHandler*)>(&E::Raise));
-    t.method("Raise", static_cast<void (E::*)(int32_t, int32_t, sk::Vector3)>(&E::Raise));
-    t.method("RaiseTransform", &E::RaiseTransform);
+    t.method<void()>("Raise", &E::Raise);
+    t.method<void(sk::Vector3)>("Raise", &E::Raise);
+    t.method<void(int32_t)>("Raise", &E::Raise);
+    t.method<void(float)>("Raise", &E::Raise);
+    t.method<void(const std::string&)>("Raise", &E::Raise);
+    t.method<void(bool)>("Raise", &E::Raise);
+    t.method<void(sk::GameObject*, float)>("Raise", &E::Raise);
+    t.method<void(FloatValue*, sk::Color)>("Raise", &E::Raise);
+    t.method<void(IHealthHandler*)>("Raise", &E::Raise);
+    t.method<void(int32_t, int32_t, sk::Vector3)>("Raise", &E::Raise);
+    SK_METHODS(RaiseTransform);
 }
 
 }  // namespace game

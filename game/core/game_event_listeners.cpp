@@ -28,30 +28,20 @@ sk::Routine GameEventListeners::DelayedResponse(OnDelay onDelay) {
 
 SK_REFLECT(GameEventListeners) {
     using L = GameEventListeners;
-    t.field("delay", &L::delay);
-    t.field("Event", &L::Event);
-    t.field("Response", &L::Response);
-    t.field("ResponseVector3", &L::ResponseVector3);
-    t.field("ResponseInt", &L::ResponseInt);
-    t.field("ResponseFloat", &L::ResponseFloat);
-    t.field("ResponseString", &L::ResponseString);
-    t.field("ResponseBool", &L::ResponseBool);
-    t.field("ResponseSomeoneDied", &L::ResponseSomeoneDied);
-    t.field("ResponseIntValueSend", &L::ResponseIntValueSend);
-    t.field("ResponseOnHealthHandlerChanged", &L::ResponseOnHealthHandlerChanged);
-    t.field("ResponseOnPopupRequested", &L::ResponseOnPopupRequested);
-    t.field("ResponseOnTransformRequested", &L::ResponseOnTransformRequested);
-    t.method("Raise", static_cast<void (L::*)()>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(sk::Vector3)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(int32_t)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(float)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(const std::string&)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(bool)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(sk::GameObject*, float)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(FloatValue*, sk::Color)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(IHealthHandler*)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(int32_t, int32_t, sk::Vector3)>(&L::Raise));
-    t.method("Raise", static_cast<void (L::*)(sk::Transform*)>(&L::Raise));
+    SK_FIELDS(delay, Event, Response, ResponseVector3, ResponseInt, ResponseFloat, ResponseString, ResponseBool,
+              ResponseSomeoneDied, ResponseIntValueSend, ResponseOnHealthHandlerChanged, ResponseOnPopupRequested,
+              ResponseOnTransformRequested);
+    t.method<void()>("Raise", &L::Raise);
+    t.method<void(sk::Vector3)>("Raise", &L::Raise);
+    t.method<void(int32_t)>("Raise", &L::Raise);
+    t.method<void(float)>("Raise", &L::Raise);
+    t.method<void(const std::string&)>("Raise", &L::Raise);
+    t.method<void(bool)>("Raise", &L::Raise);
+    t.method<void(sk::GameObject*, float)>("Raise", &L::Raise);
+    t.method<void(FloatValue*, sk::Color)>("Raise", &L::Raise);
+    t.method<void(IHealthHandler*)>("Raise", &L::Raise);
+    t.method<void(int32_t, int32_t, sk::Vector3)>("Raise", &L::Raise);
+    t.method<void(sk::Transform*)>("Raise", &L::Raise);
 }
 
 }  // namespace game

@@ -5,9 +5,7 @@
 namespace game {
 
 SK_REFLECT(InputManager) {
-    t.method("OnInputUpdateHandler", &InputManager::OnInputUpdateHandler);
-    t.method("OnInputDownHandler", &InputManager::OnInputDownHandler);
-    t.method("OnInputUPHandler", &InputManager::OnInputUPHandler);
+    SK_METHODS(OnInputUpdateHandler, OnInputDownHandler, OnInputUPHandler);
 }
 
 }  // namespace game

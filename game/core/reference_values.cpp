@@ -29,15 +29,11 @@ void FloatReferenceValue::Value(float v) {
 }
 
 SK_REFLECT(IntReferenceValue) {
-    t.field("UseConstant", &IntReferenceValue::UseConstant);
-    t.field("ConstantValue", &IntReferenceValue::ConstantValue);
-    t.field("Variable", &IntReferenceValue::Variable);
+    SK_FIELDS(UseConstant, ConstantValue, Variable);
 }
 
 SK_REFLECT(FloatReferenceValue) {
-    t.field("UseConstant", &FloatReferenceValue::UseConstant);
-    t.field("ConstantValue", &FloatReferenceValue::ConstantValue);
-    t.field("Variable", &FloatReferenceValue::Variable);
+    SK_FIELDS(UseConstant, ConstantValue, Variable);
 }
 
 }  // namespace game

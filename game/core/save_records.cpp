@@ -5,25 +5,21 @@
 namespace game {
 
 SK_REFLECT(SaveDataHolder) {
-    t.field("name", &SaveDataHolder::name);
-    t.field("jsondata", &SaveDataHolder::jsondata);
+    SK_FIELDS(name, jsondata);
 }
 
-SK_REFLECT(DataRaw) { t.field("saveDataHolders", &DataRaw::saveDataHolders); }
+SK_REFLECT(DataRaw) { SK_FIELDS(saveDataHolders); }
 
 SK_REFLECT(IntBasic) {
-    t.field("Name", &IntBasic::Name);
-    t.field("Value", &IntBasic::Value);
+    SK_FIELDS(Name, Value);
 }
 
 SK_REFLECT(FloatBasic) {
-    t.field("Name", &FloatBasic::Name);
-    t.field("Value", &FloatBasic::Value);
+    SK_FIELDS(Name, Value);
 }
 
 SK_REFLECT(Booler) {
-    t.field("Name", &Booler::Name);
-    t.field("value", &Booler::value);
+    SK_FIELDS(Name, value);
 }
 
 }  // namespace game

@@ -46,13 +46,9 @@ void IntValue::SetMyData(const SaveDataHolder& loadedData) {
 void IntValue::ResetMyData() { Value = defaultValue; }
 
 SK_REFLECT(IntValue) {
-    t.field("Value", &IntValue::Value);
-    t.field("savable", &IntValue::savable);
-    t.field("defaultValue", &IntValue::defaultValue);
-    t.method("MyValue", static_cast<void (ValueAsset<int32_t>::*)(int32_t)>(&IntValue::MyValue));
-    t.method("SetName", &IntValue::SetName);
-    t.method("AutoIncreaseByOne", &IntValue::AutoIncreaseByOne);
-    t.method("IncreaseBy", &IntValue::IncreaseBy);
+    SK_FIELDS(Value, savable, defaultValue);
+    t.method<void(int32_t)>("MyValue", &IntValue::MyValue);
+    SK_METHODS(SetName, AutoIncreaseByOne, IncreaseBy);
 }
 
 // FloatValue
@@ -72,9 +68,8 @@ void FloatValue::SetSavable(const std::pair<std::string, float>& pair, bool) {
 }
 
 SK_REFLECT(FloatValue) {
-    t.field("Value", &FloatValue::Value);
-    t.field("savable", &FloatValue::savable);
-    t.method("MyValue", static_cast<void (ValueAsset<float>::*)(float)>(&FloatValue::MyValue));
+    SK_FIELDS(Value, savable);
+    t.method<void(float)>("MyValue", &FloatValue::MyValue);
 }
 
 // BoolValue
@@ -87,10 +82,9 @@ void BoolValue::SetMyData(const SaveDataHolder& loadedData) {
 }
 
 SK_REFLECT(BoolValue) {
-    t.field("Value", &BoolValue::Value);
-    t.field("savable", &BoolValue::savable);
-    t.method("MyValue", static_cast<void (ValueAsset<bool>::*)(bool)>(&BoolValue::MyValue));
-    t.method("SetName", &BoolValue::SetName);
+    SK_FIELDS(Value, savable);
+    t.method<void(bool)>("MyValue", &BoolValue::MyValue);
+    SK_METHODS(SetName);
 }
 
 }  // namespace game

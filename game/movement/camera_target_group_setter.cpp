@@ -9,9 +9,8 @@
 namespace game {
 
 SK_REFLECT(CameraTargetGroupSetter) {
-    t.field("weight", &CameraTargetGroupSetter::weight);
-    t.field("radius", &CameraTargetGroupSetter::radius);
-    t.method("RemoveFromCameraGroup", &CameraTargetGroupSetter::RemoveFromCameraGroup);
+    SK_FIELDS(weight, radius);
+    SK_METHODS(RemoveFromCameraGroup);
 }
 
 void CameraTargetGroupSetter::Start() {

@@ -7,8 +7,7 @@
 namespace game {
 
 SK_REFLECT(CenterMassChange) {
-    t.field("centerMass", &CenterMassChange::centerMass);
-    t.field("newCenterMass", &CenterMassChange::newCenterMass);
+    SK_FIELDS(centerMass, newCenterMass);
 }
 
 void CenterMassChange::Start() {

@@ -13,15 +13,7 @@
 namespace game {
 
 SK_REFLECT(JetPackThrottle) {
-    t.field("body", &JetPackThrottle::body);
-    t.field("climbForFullThrust", &JetPackThrottle::climbForFullThrust);
-    t.field("idleRate", &JetPackThrottle::idleRate);
-    t.field("fullRate", &JetPackThrottle::fullRate);
-    t.field("idleSpeed", &JetPackThrottle::idleSpeed);
-    t.field("fullSpeed", &JetPackThrottle::fullSpeed);
-    t.field("idleSize", &JetPackThrottle::idleSize);
-    t.field("fullSize", &JetPackThrottle::fullSize);
-    t.field("response", &JetPackThrottle::response);
+    SK_FIELDS(body, climbForFullThrust, idleRate, fullRate, idleSpeed, fullSpeed, idleSize, fullSize, response);
 }
 
 void JetPackThrottle::Start() {

@@ -10,11 +10,7 @@
 namespace game {
 
 SK_REFLECT(JoystickPlayerExample) {
-    t.field("speed", &JoystickPlayerExample::speed);
-    t.field("variableJoystick", &JoystickPlayerExample::variableJoystick);
-    t.field("rb", &JoystickPlayerExample::rb);
-    t.field("stop", &JoystickPlayerExample::stop);
-    t.field("topSpeed", &JoystickPlayerExample::topSpeed);
+    SK_FIELDS(speed, variableJoystick, rb, stop, topSpeed);
 }
 
 void JoystickPlayerExample::Start() {

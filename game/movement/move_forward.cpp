@@ -16,17 +16,8 @@
 namespace game {
 
 SK_REFLECT(MoveForward) {
-    t.field("frontForks", &MoveForward::frontForks);
-    t.field("speed", &MoveForward::speed);
-    t.field("dust", &MoveForward::dust);
-    t.field("isGrounded", &MoveForward::isGrounded);
-    t.field("maxRotationSpeed", &MoveForward::maxRotationSpeed);
-    t.field("minRotationSpeed", &MoveForward::minRotationSpeed);
-    t.field("sphereRadius", &MoveForward::sphereRadius);
-    t.field("maxDistance", &MoveForward::maxDistance);
-    t.field("layerMask", &MoveForward::layerMask);
-    t.field("playerAnim", &MoveForward::playerAnim);
-    t.field("rotationSpeedUPCurve", &MoveForward::rotationSpeedUPCurve);
+    SK_FIELDS(frontForks, speed, dust, isGrounded, maxRotationSpeed, minRotationSpeed, sphereRadius, maxDistance,
+              layerMask, playerAnim, rotationSpeedUPCurve);
 }
 
 void MoveForward::Start() { rb = GetComponent<sk::Rigidbody>(); }

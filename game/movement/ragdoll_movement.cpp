@@ -9,11 +9,7 @@
 namespace game {
 
 SK_REFLECT(RagdollMovement) {
-    t.field("targetCurled", &RagdollMovement::targetCurled);
-    t.field("targetStraight", &RagdollMovement::targetStraight);
-    t.field("rb", &RagdollMovement::rb);
-    t.field("curl", &RagdollMovement::curl);
-    t.field("stop", &RagdollMovement::stop);
+    SK_FIELDS(targetCurled, targetStraight, rb, curl, stop);
 }
 
 void RagdollMovement::Update() {

@@ -28,10 +28,10 @@ public:
     void Set(float v) { scale = v; }
 };
 SK_REFLECT(Counter) {
-    t.field("value", &Counter::value).field("scale", &Counter::scale).field("names", &Counter::names);
-    t.method("Add", &Counter::Add).method("Bump", &Counter::Bump);
-    t.method("Set", static_cast<void (Counter::*)(int)>(&Counter::Set));
-    t.method("Set", static_cast<void (Counter::*)(float)>(&Counter::Set));
+    SK_FIELDS(value, scale, names);
+    SK_METHODS(Add, Bump);
+    t.method<void(int)>("Set", &Counter::Set);
+    t.method<void(float)>("Set", &Counter::Set);
 }
 
 class Wiring : public Component {
@@ -49,10 +49,7 @@ public:
     void Awake() override { ++awakeCount; }
 };
 SK_REFLECT(Wiring) {
-    t.field("counter", &Wiring::counter).field("partner", &Wiring::partner);
-    t.field("partnerTransform", &Wiring::partnerTransform).field("prefab", &Wiring::prefab);
-    t.field("offset", &Wiring::offset).field("tint", &Wiring::tint);
-    t.field("onNumber", &Wiring::onNumber).field("onPing", &Wiring::onPing);
+    SK_FIELDS(counter, partner, partnerTransform, prefab, offset, tint, onNumber, onPing);
 }
 
 // Refers to its own type: its type information must not need itself while it is built.
@@ -61,7 +58,7 @@ class Waypoint : public Component {
 public:
     Ref<Waypoint> next;
 };
-SK_REFLECT(Waypoint) { t.field("next", &Waypoint::next); }
+SK_REFLECT(Waypoint) { SK_FIELDS(next); }
 
 // Loads scene 1 from its first Update.
 class SceneSwitcher : public Component {

@@ -10,13 +10,10 @@ Lines& HookLog() {
 }
 
 SK_REFLECT(HookProbe) {
-    t.field("value", &HookProbe::value);
-    t.field("target", &HookProbe::target);
-    t.field("crate", &HookProbe::crate);
-    t.field("points", &HookProbe::points);
+    SK_FIELDS(value, target, crate, points);
 }
 
-SK_REFLECT(TestCrate) { t.field("health", &TestCrate::health); }
+SK_REFLECT(TestCrate) { SK_FIELDS(health); }
 
 void HookProbe::hook(const char* name, const std::function<void(HookProbe&)>& action) {
     HookLog().push_back(gameObject()->name() + ":" + name);

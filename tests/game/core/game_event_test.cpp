@@ -41,17 +41,7 @@ public:
 };
 
 SK_REFLECT(Recorder) {
-    t.method("Hit", &Recorder::Hit);
-    t.method("Vector", &Recorder::Vector);
-    t.method("Int", &Recorder::Int);
-    t.method("Float", &Recorder::Float);
-    t.method("String", &Recorder::String);
-    t.method("Bool", &Recorder::Bool);
-    t.method("Died", &Recorder::Died);
-    t.method("ValueSend", &Recorder::ValueSend);
-    t.method("Health", &Recorder::Health);
-    t.method("Popup", &Recorder::Popup);
-    t.method("Transform", &Recorder::Transform);
+    SK_METHODS(Hit, Vector, Int, Float, String, Bool, Died, ValueSend, Health, Popup, Transform);
 }
 
 namespace {
