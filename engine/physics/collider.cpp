@@ -25,7 +25,7 @@ SK_REFLECT(CapsuleCollider) {
 }
 
 Collider::~Collider() {
-    if (physics_) physics_->removeCollider(this, true);
+    if (physics_) physics_->removeCollider(this, PhysicsWorld::Removal::Teardown);
 }
 
 void Collider::OnParticipationChanged(bool participating) {
@@ -36,15 +36,20 @@ void Collider::OnParticipationChanged(bool participating) {
     } else if (physics_) {
         PhysicsWorld* p = physics_;
         physics_ = nullptr;
-        p->removeCollider(this, false);
+        p->removeCollider(this, PhysicsWorld::Removal::Leave);
     }
 }
 
 void Collider::OnDestroyRequested() { OnParticipationChanged(false); }
 
+// The partners must hear their exit while this collider can still be looked at.
+void Collider::OnDestroy() {
+    if (PhysicsWorld* p = PhysicsWorld::Find(world())) p->deliverPendingExits();
+}
+
 void Collider::changed() {
     if (!physics_) return;
-    physics_->removeCollider(this, false);
+    physics_->removeCollider(this, PhysicsWorld::Removal::Rebuild);
     physics_->addCollider(this);
 }
 

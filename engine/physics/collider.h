@@ -38,6 +38,7 @@ public:
 
     void OnParticipationChanged(bool participating) override;
     void OnDestroyRequested() override;
+    void OnDestroy() override;
 
 protected:
     void changed();  // shape settings changed: rebuild the collider in the world

@@ -233,8 +233,16 @@ struct PhysicsWorld::Impl {
         std::vector<ContactPoint> contacts;  // for a: normal from b towards a
         btVector3 impulse{0, 0, 0};
         btVector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
+        bool heard[2] = {false, false};  // whether a and b were told of the enter
     };
     std::map<PairKey, PairState> active;
+    // A pair one of whose colliders left: the one that stays is owed an exit.
+    struct PendingExit {
+        Ref<Collider> stays, gone;
+        Ref<Rigidbody> goneBody;
+        bool trigger = false;
+    };
+    std::vector<PendingExit> pendingExits;
     std::vector<PhysicsDebugView::Contact> lastContacts;
 
     // ---- records ----
@@ -320,7 +328,7 @@ struct PhysicsWorld::Impl {
     }
 
     void addCollider(Collider* col) {
-        if (colliders.count(col)) removeCollider(col);
+        if (colliders.count(col)) removeCollider(col, Removal::Rebuild);
         auto owned = std::make_unique<ColliderRec>();
         ColliderRec& c = *owned;
         c.collider = col;
@@ -341,12 +349,47 @@ struct PhysicsWorld::Impl {
         colliders[col] = std::move(owned);
     }
 
-    void purgePairs(const Collider* col) {
-        for (auto it = active.begin(); it != active.end();)
-            it = (it->second.a == col || it->second.b == col) ? active.erase(it) : std::next(it);
+    // Ends the pairs of a collider that leaves. The partner hears the exit later, from
+    // deliverPendingExits, never inside the call that disabled or destroyed the collider.
+    void leavePairs(Collider* col, Removal why) {
+        if (why == Removal::Rebuild) return;  // it comes straight back: its contacts carry on
+        for (auto it = active.begin(); it != active.end();) {
+            const PairState& s = it->second;
+            if (s.a != col && s.b != col) {
+                ++it;
+                continue;
+            }
+            const int stays = s.a == col ? 1 : 0;
+            if (why == Removal::Leave && s.heard[stays])
+                pendingExits.push_back({stays ? s.refB : s.refA, col, attached(col), s.trigger});
+            it = active.erase(it);
+        }
+        if (why == Removal::Teardown)
+            std::erase_if(pendingExits, [col](const PendingExit& e) { return e.stays.get() == col || e.gone.get() == col; });
     }
 
-    void removeCollider(Collider* col) {
+    void deliverPendingExits() {
+        while (!pendingExits.empty()) {
+            std::vector<PendingExit> due;
+            due.swap(pendingExits);
+            for (const PendingExit& e : due) {
+                Collider* gone = e.gone.get();
+                if (!gone || !inWorld(e.stays)) continue;
+                if (e.trigger) {
+                    sendTo(e.stays.get(), [&](Component* c) { c->OnTriggerExit(gone); });
+                    continue;
+                }
+                Collision col;
+                col.collider = gone;
+                col.rigidbody = e.goneBody.get();
+                col.gameObject = gone->gameObject();
+                col.transform = col.rigidbody ? col.rigidbody->transform() : gone->transform();
+                sendTo(e.stays.get(), [&](Component* c) { c->OnCollisionExit(col); });
+            }
+        }
+    }
+
+    void removeCollider(Collider* col, Removal why) {
         auto it = colliders.find(col);
         if (it == colliders.end()) return;
         ColliderRec& c = *it->second;
@@ -360,7 +403,7 @@ struct PhysicsWorld::Impl {
             list.erase(std::remove(list.begin(), list.end(), &c), list.end());
             c.body->shapeDirty = true;
         }
-        purgePairs(col);
+        leavePairs(col, why);
         colliders.erase(it);
     }
 
@@ -523,7 +566,7 @@ struct PhysicsWorld::Impl {
         rb->previousRotation_ = rb->currentRotation_ = rb->transform()->rotation();
     }
 
-    void removeBody(Rigidbody* rb, bool tearingDown) {
+    void removeBody(Rigidbody* rb, Removal why) {
         BodyRec* r = rb->rec_;
         if (!r) return;
         rb->velocity_ = toGlm(r->body->getLinearVelocity());
@@ -535,6 +578,7 @@ struct PhysicsWorld::Impl {
         for (ColliderRec* c : r->triggers) members.push_back(c->collider);
         for (Collider* c : members) {
             auto& rec = colliders.at(c);
+            leavePairs(c, why);  // before the record forgets which body the collider had
             rec->body = nullptr;
             removeColliderUnchecked(c);
         }
@@ -544,7 +588,7 @@ struct PhysicsWorld::Impl {
         eraseRec(r);
         rb->rec_ = nullptr;
         bodies.erase(std::find_if(bodies.begin(), bodies.end(), [r](auto& b) { return b.get() == r; }));
-        if (tearingDown) return;
+        if (why != Removal::Rebuild) return;
         for (Collider* c : members)
             if (c->physics_ && !c->destroyRequested()) addCollider(c);
     }
@@ -556,7 +600,6 @@ struct PhysicsWorld::Impl {
             removeFromWorld(it->second->own.get());
             eraseRec(it->second->own.get());
         }
-        purgePairs(c);
         colliders.erase(it);
     }
 
@@ -851,11 +894,13 @@ struct PhysicsWorld::Impl {
 
     enum class Phase { Enter, Stay, Exit };
 
-    void deliver(const PairState& s, Phase phase) {
+    void deliver(const PairKey& key, const PairState& s, Phase phase) {
         for (int side = 0; side < 2; ++side) {
             if (!inWorld(s.refA) || !inWorld(s.refB)) return;
             Collider* self = side == 0 ? s.a : s.b;
             Collider* other = side == 0 ? s.b : s.a;
+            if (phase == Phase::Enter)
+                if (auto it = active.find(key); it != active.end()) it->second.heard[side] = true;
             if (s.trigger) {
                 sendTo(self, [&](Component* c) {
                     if (phase == Phase::Enter) c->OnTriggerEnter(other);
@@ -876,6 +921,7 @@ struct PhysicsWorld::Impl {
     void reportContacts() {
         std::map<PairKey, PairState> now = gatherPairs();
         struct Event {
+            PairKey key;
             PairState state;
             Phase phase;
         };
@@ -886,19 +932,20 @@ struct PhysicsWorld::Impl {
             if (b == now.end() || (a != active.end() && a->first < b->first)) {
                 PairState ended = a->second;
                 ended.contacts.clear();
-                events.push_back({std::move(ended), Phase::Exit});
+                events.push_back({a->first, std::move(ended), Phase::Exit});
                 ++a;
             } else if (a == active.end() || b->first < a->first) {
-                events.push_back({b->second, Phase::Enter});
+                events.push_back({b->first, b->second, Phase::Enter});
                 ++b;
             } else {
-                events.push_back({b->second, Phase::Stay});
+                std::copy(std::begin(a->second.heard), std::end(a->second.heard), b->second.heard);
+                events.push_back({b->first, b->second, Phase::Stay});
                 ++a;
                 ++b;
             }
         }
         active = std::move(now);
-        for (const Event& e : events) deliver(e.state, e.phase);
+        for (const Event& e : events) deliver(e.key, e.state, e.phase);
     }
 };
 
@@ -935,6 +982,7 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& i = *impl_;
+    i.deliverPendingExits();  // before this step's contacts, so a collider back already re-enters after
     i.flush();
     i.beforeStep(dt);
     i.dynamics->stepSimulation(dt, 0, dt);
@@ -949,9 +997,10 @@ void PhysicsWorld::setGravity(const Vector3& g) {
 }
 
 void PhysicsWorld::addCollider(Collider* c) { impl_->addCollider(c); }
-void PhysicsWorld::removeCollider(Collider* c, bool) { impl_->removeCollider(c); }
+void PhysicsWorld::removeCollider(Collider* c, Removal why) { impl_->removeCollider(c, why); }
+void PhysicsWorld::deliverPendingExits() { impl_->deliverPendingExits(); }
 void PhysicsWorld::addBody(Rigidbody* rb) { impl_->addBody(rb); }
-void PhysicsWorld::removeBody(Rigidbody* rb, bool tearingDown) { impl_->removeBody(rb, tearingDown); }
+void PhysicsWorld::removeBody(Rigidbody* rb, Removal why) { impl_->removeBody(rb, why); }
 
 void PhysicsWorld::bodyChanged(Rigidbody* rb) {
     if (rb->rec_) rb->rec_->shapeDirty = true;

@@ -70,10 +70,17 @@ private:
     friend class Rigidbody;
     friend class Joint;
     struct Impl;
+    // Why a collider or body leaves the simulation. Leave: it is disabled, deactivated or dying,
+    // and the partners it touched hear an exit; Rebuild: it comes straight back (a shape change,
+    // a body removed from under its colliders), so its contacts carry on; Teardown: the world
+    // is going away, nobody hears anything.
+    enum class Removal { Leave, Rebuild, Teardown };
     void addCollider(Collider* c);
-    void removeCollider(Collider* c, bool tearingDown);
+    void removeCollider(Collider* c, Removal why);
     void addBody(Rigidbody* rb);
-    void removeBody(Rigidbody* rb, bool tearingDown);
+    void removeBody(Rigidbody* rb, Removal why);
+    // Exits owed to partners of colliders that left; called before a leaving collider is freed.
+    void deliverPendingExits();
     void bodyChanged(Rigidbody* rb);  // mass, kinematic flag, centre of mass, freezes, ...
     void addJoint(Joint* j);
     void removeJoint(Joint* j);

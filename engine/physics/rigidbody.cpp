@@ -28,7 +28,7 @@ SK_REFLECT(Rigidbody) {
 }
 
 Rigidbody::~Rigidbody() {
-    if (physics_) physics_->removeBody(this, true);
+    if (physics_) physics_->removeBody(this, PhysicsWorld::Removal::Teardown);
 }
 
 void Rigidbody::OnParticipationChanged(bool participating) {
@@ -40,7 +40,8 @@ void Rigidbody::OnParticipationChanged(bool participating) {
         PhysicsWorld* p = physics_;
         physics_ = nullptr;
         // Only a dying object takes its colliders with it; destroying the body alone leaves them static.
-        p->removeBody(this, gameObject()->destroyRequested());
+        p->removeBody(this, gameObject()->destroyRequested() ? PhysicsWorld::Removal::Leave
+                                                             : PhysicsWorld::Removal::Rebuild);
     }
 }
 

@@ -76,7 +76,7 @@ TEST(Contacts, TriggerEnterStayExitAndBodyObjectAlsoHears) {
     EXPECT_GT(stays, 5);
 }
 
-TEST(Contacts, BodyDestroyedInsideATriggerLeavesQuietly) {
+TEST(Contacts, BodyDestroyedInsideATriggerIsHeardLeavingButHearsNothing) {
     World w;
     std::vector<std::string> log;
     ContactLog::lateCalls = 0;
@@ -97,8 +97,116 @@ TEST(Contacts, BodyDestroyedInsideATriggerLeavesQuietly) {
     log.clear();
     w.RunFrames(3, kStep);
     EXPECT_EQ(ContactLog::lateCalls, 0);
-    for (auto& line : log) EXPECT_EQ(line.find("A"), std::string::npos) << line;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Zone:TriggerExit:A"), 1);
+    for (auto& line : log) {
+        if (line != "Zone:TriggerExit:A") {
+            EXPECT_EQ(line.find("A"), std::string::npos) << line;
+        }
+    }
     EXPECT_NE(std::find(log.begin(), log.end(), "Zone:TriggerStay:B"), log.end());  // the other stays on
+}
+
+// Every way a collider can leave a touching pair: the partner that stays hears one exit, the
+// one that left hears nothing more, and no exit is heard inside the call that made it leave.
+TEST(Contacts, LeavingColliderGivesThePartnerThatStaysOneExit) {
+    struct Case {
+        const char* name;
+        bool zoneLeaves;  // else the body inside it leaves
+        void (*leave)(World&, GameObject*);
+    };
+    const Case cases[] = {
+        {"destroy object", false, [](World& w, GameObject* o) { w.Destroy(o); }},
+        {"destroy collider", false,
+         [](World& w, GameObject* o) { w.Destroy(o->GetComponentInChildren<Collider>()); }},
+        {"disable collider", false,
+         [](World&, GameObject* o) { o->GetComponentInChildren<Collider>()->setEnabled(false); }},
+        {"deactivate object", false, [](World&, GameObject* o) { o->SetActive(false); }},
+        {"deactivate collider's child", false,
+         [](World&, GameObject* o) { o->transform()->GetChild(0)->gameObject()->SetActive(false); }},
+        {"destroy zone", true, [](World& w, GameObject* o) { w.Destroy(o); }},
+        {"disable zone", true,
+         [](World&, GameObject* o) { o->GetComponent<Collider>()->setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        std::vector<std::string> log;
+        ContactLog::lateCalls = 0;
+        GameObject* zone = MakeBox(w, "Zone", {0, 0, 0}, {4, 4, 4});
+        zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+        zone->AddComponent<ContactLog>()->log = &log;
+        // The collider sits on a child of the body, so both objects hear.
+        GameObject* body = w.CreateGameObject("Body");
+        body->AddComponent<Rigidbody>()->setUseGravity(false);
+        body->AddComponent<ContactLog>()->log = &log;
+        GameObject* part = w.CreateGameObject("Part", body->transform());
+        part->AddComponent<SphereCollider>()->setRadius(0.3f);
+        part->AddComponent<ContactLog>()->log = &log;
+        w.RunFrames(3, kStep);
+        ASSERT_EQ(std::count(log.begin(), log.end(), "Zone:TriggerEnter:Part"), 1);
+        log.clear();
+        c.leave(w, c.zoneLeaves ? zone : body);
+        EXPECT_TRUE(log.empty()) << log.front();
+        w.RunFrames(3, kStep);
+        EXPECT_EQ(ContactLog::lateCalls, 0);
+        const std::vector<std::string> expected =
+            c.zoneLeaves ? std::vector<std::string>{"Part:TriggerExit:Zone", "Body:TriggerExit:Zone"}
+                         : std::vector<std::string>{"Zone:TriggerExit:Part"};
+        EXPECT_EQ(log, expected);
+    }
+}
+
+TEST(Contacts, DestroyedFloorGivesTheBallACollisionExit) {
+    World w;
+    std::vector<std::string> log;
+    GameObject* floor = MakeBox(w, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* ball = MakeSphere(w, "Ball", {0, 0.5f, 0}, 0.5f, true);
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    ballLog->log = &log;
+    w.RunFrames(5, kStep);
+    ASSERT_NE(std::find(log.begin(), log.end(), "Ball:CollisionStay:Floor"), log.end());
+    log.clear();
+    w.Destroy(floor);
+    w.Step(kStep);  // heard before the floor is freed: the log line reads its name
+    EXPECT_EQ(log, (std::vector<std::string>{"Ball:CollisionExit:Floor"}));
+    ASSERT_EQ(ballLog->exits.size(), 1u);
+    EXPECT_EQ(ballLog->exits[0].gameObject, floor);
+    EXPECT_EQ(ballLog->exits[0].rigidbody, nullptr);
+    EXPECT_EQ(ballLog->exits[0].contactCount(), 0);
+}
+
+TEST(Contacts, ResizeCarriesOnComebackReentersPartnersLeavingTogetherHearNothing) {
+    World w;
+    std::vector<std::string> log;
+    GameObject* zone = MakeBox(w, "Zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+    zone->AddComponent<ContactLog>()->log = &log;
+    GameObject* a = MakeSphere(w, "A", {0, 0, 0}, 0.3f, true);
+    GameObject* b = MakeSphere(w, "B", {1, 0, 0}, 0.3f, true);
+    for (GameObject* o : {a, b}) {
+        o->GetComponent<Rigidbody>()->setUseGravity(false);
+        o->AddComponent<ContactLog>()->log = &log;
+    }
+    w.RunFrames(3, kStep);
+    // A new size rebuilds the collider: its contacts carry on, no exit and no second enter.
+    log.clear();
+    auto* bCollider = b->GetComponent<SphereCollider>();
+    bCollider->setRadius(0.4f);
+    w.Step(kStep);
+    EXPECT_EQ(Only(log, "Zone:"), (std::vector<std::string>{"Zone:TriggerStay:A", "Zone:TriggerStay:B"}));
+    // Off and on again within one frame: an exit, then a fresh enter.
+    log.clear();
+    bCollider->setEnabled(false);
+    bCollider->setEnabled(true);
+    w.Step(kStep);
+    EXPECT_EQ(Only(log, "Zone:"), (std::vector<std::string>{"Zone:TriggerExit:B", "Zone:TriggerStay:A",
+                                                           "Zone:TriggerEnter:B"}));
+    // The zone and A go in the same frame: neither hears of the other; B hears the zone leave.
+    log.clear();
+    w.Destroy(zone);
+    w.Destroy(a);
+    w.RunFrames(2, kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"B:TriggerExit:Zone"}));
 }
 
 TEST(Contacts, CallbacksMayDestroyAndCreateObjects) {

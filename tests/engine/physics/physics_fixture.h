@@ -40,7 +40,8 @@ class ContactLog : public Component {
     SK_OBJECT(ContactLog, Component)
 public:
     std::vector<std::string>* log = nullptr;
-    std::vector<Collision> collisions;
+    std::vector<Collision> collisions;  // enters
+    std::vector<Collision> exits;
     bool destroyOtherOnTriggerEnter = false;
     void note(const char* kind, Collider* other) {
         if (destroyRequested()) lateCalls++;
@@ -51,7 +52,10 @@ public:
         note("CollisionEnter", c.collider);
     }
     void OnCollisionStay(const Collision& c) override { note("CollisionStay", c.collider); }
-    void OnCollisionExit(const Collision& c) override { note("CollisionExit", c.collider); }
+    void OnCollisionExit(const Collision& c) override {
+        exits.push_back(c);
+        note("CollisionExit", c.collider);
+    }
     void OnTriggerEnter(Collider* c) override {
         note("TriggerEnter", c);
         if (destroyOtherOnTriggerEnter) world().Destroy(c->gameObject());
