@@ -115,14 +115,12 @@ private:
     World& world_;
 };
 
-// A template placed inside another template: an object that is filled with a copy of the placed
-// template once every template has its fields, innermost first.
+// A template placed inside another template: an empty object until the placed template is
+// complete; then it is filled with a copy and the placing node is applied to it.
 struct NestedInstance {
     GameObject* object;
-    std::string source;  // the placed template's path
-    std::string file;
-    std::vector<std::string> pointer;
-    bool tagSet, layerSet;
+    const Json* node;
+    std::vector<std::string> pointer;  // the node's
 };
 
 struct PendingFields {
@@ -131,51 +129,73 @@ struct PendingFields {
     std::vector<std::string> pointer;  // steps from the file root to the component entry
 };
 
+// Every template path that a node places, in its children and overrides too.
+void CollectPlaced(const Json& node, std::set<std::string>& out) {
+    if (!node.is_object()) return;
+    if (node.contains("instance") && node["instance"].is_string()) out.insert(node["instance"].get<std::string>());
+    auto children = [&](const Json& holder) {
+        if (holder.is_object() && holder.contains("children") && holder["children"].is_array())
+            for (const Json& child : holder["children"]) CollectPlaced(child, out);
+    };
+    children(node);
+    if (node.contains("overrides") && node["overrides"].is_array())
+        for (const Json& o : node["overrides"]) children(o);
+}
+
 // Builds object nodes; field values are read in a second pass, once every object of the
 // file exists, so references may point forwards.
 class NodeBuilder {
 public:
     NodeBuilder(World& world, FileContext& ctx, Scene* scene) : world_(world), ctx_(ctx), scene_(scene) {}
     std::vector<PendingFields> pending;
-    std::vector<NestedInstance> nested;  // templates placed by this template
+    std::vector<NestedInstance> nested;  // templates placed by this template, waiting for their source
 
     GameObject* build(const Json& node, Transform* parent, std::vector<std::string> pointer) {
         if (!node.is_object()) {
             error(pointer, "expected an object node, found " + JsonKindName(node));
             return nullptr;
         }
-        static const std::set<std::string> keys{"name", "tag", "layer", "active", "position", "rotation",
-                                                "scale", "components", "children", "instance"};
+        static const std::set<std::string> keys{"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                                "scale", "components", "children", "instance", "overrides"};
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!keys.count(it.key()))
                 error(with(pointer, it.key()),
                       "unknown key \"" + it.key() +
                           "\" on an object (keys: name, tag, layer, active, position, rotation, scale, components, "
-                          "children, instance)");
-        GameObject* go = nullptr;
-        if (node.contains("instance")) {
-            go = instantiate(node, parent, pointer);
-            if (!go) return nullptr;
-        } else {
-            go = world_.createObject(node.value("name", std::string("GameObject")), scene_);
-            if (parent) go->transform()->SetParent(parent, false);
-        }
-        readObjectSettings(*go, node, pointer);
-        if (node.contains("components")) {
-            const Json& list = node["components"];
-            auto cp = with(pointer, "components");
-            if (!list.is_array()) error(cp, "expected a list of components, found " + JsonKindName(list));
-            else
-                for (size_t i = 0; i < list.size(); ++i) addComponent(*go, list[i], with(cp, std::to_string(i)));
-        }
-        if (node.contains("children")) {
-            const Json& list = node["children"];
-            auto cp = with(pointer, "children");
-            if (!list.is_array()) error(cp, "expected a list of child objects, found " + JsonKindName(list));
-            else
-                for (size_t i = 0; i < list.size(); ++i) build(list[i], go->transform(), with(cp, std::to_string(i)));
-        }
+                          "children, instance, overrides)");
+        if (node.contains("instance")) return instantiate(node, parent, pointer);
+        if (node.contains("overrides"))
+            error(with(pointer, "overrides"), "only a node that places a template (\"instance\") takes overrides");
+        GameObject* go = world_.createObject(node.value("name", std::string("GameObject")), scene_);
+        if (parent) go->transform()->SetParent(parent, false);
+        apply(*go, node, pointer, false);
         return go;
+    }
+
+    // Fills the templates this template places, whose sources are complete by now.
+    // Placements of an incomplete template wait, or with reportLoops are reported as loops.
+    void fillNested(const std::set<std::string>& incomplete, bool reportLoops) {
+        for (size_t i = 0; i < nested.size(); ++i) {
+            if (!nested[i].object) continue;
+            const NestedInstance n = nested[i];
+            const std::string path = (*n.node)["instance"].get<std::string>();
+            GameObject* source = world_.assets().FindTemplate(path);
+            if (source && incomplete.count(path)) {
+                if (reportLoops) {
+                    error(with(n.pointer, "instance"),
+                          "template \"" + path + "\" places itself, directly or through others");
+                    nested[i].object = nullptr;
+                }
+                continue;
+            }
+            nested[i].object = nullptr;
+            if (!source) {
+                error(with(n.pointer, "instance"), "no template \"" + path + "\"");
+                continue;
+            }
+            world_.FillFromTemplate(n.object, source);
+            apply(*n.object, *n.node, n.pointer, true);  // may place more templates: the loop reaches them
+        }
     }
 
     void readFields() {
@@ -185,6 +205,7 @@ public:
             for (auto& step : p.pointer) scopes.push_back(std::make_unique<LoadContext::Scope>(ctx_, step));
             ReadObjectFields(*p.object, *p.json, ctx_, {"type"});
         }
+        pending.clear();
     }
 
     static void ReadObjectFields(Object& object, const Json& json, LoadContext& ctx, std::set<std::string> skip) {
@@ -227,11 +248,10 @@ private:
         }
         const std::string path = node["instance"].get<std::string>();
         if (!scene_) {
-            // Filled later, when the placed template is complete; until then an empty object
-            // that the rest of this file may already refer to.
+            // Filled once the placed template is complete; until then an empty object.
             GameObject* go = world_.createObject(path.substr(path.rfind('/') + 1), nullptr);
             if (parent) go->transform()->SetParent(parent, false);
-            nested.push_back({go, path, ctx_.file(), ip, node.contains("tag"), node.contains("layer")});
+            nested.push_back({go, &node, pointer});
             return go;
         }
         GameObject* proto = world_.assets().FindTemplate(path);
@@ -240,8 +260,93 @@ private:
             return nullptr;
         }
         GameObject* go = world_.Instantiate(proto, parent);
-        if (node.contains("name")) go->setName(node["name"].is_string() ? node["name"].get<std::string>() : go->name());
+        apply(*go, node, pointer, true);
         return go;
+    }
+
+    // The node's own settings, components and children; on a placed copy also its overrides.
+    void apply(GameObject& go, const Json& node, const std::vector<std::string>& pointer, bool placed) {
+        // Paths name the inner objects as the template has them, before any override renames one.
+        std::vector<std::pair<GameObject*, size_t>> targets;
+        if (placed && node.contains("overrides")) targets = findOverrideTargets(go, node, pointer);
+        readObjectSettings(go, node, pointer);
+        addComponents(go, node, pointer, placed);
+        buildChildren(go, node, pointer);
+        for (auto& [target, index] : targets) {
+            const auto op = with(with(pointer, "overrides"), std::to_string(index));
+            const Json& entry = node["overrides"][index];
+            readObjectSettings(*target, entry, op);
+            addComponents(*target, entry, op, true);
+            buildChildren(*target, entry, op);
+        }
+    }
+
+    std::vector<std::pair<GameObject*, size_t>> findOverrideTargets(GameObject& root, const Json& node,
+                                                                    const std::vector<std::string>& pointer) {
+        std::vector<std::pair<GameObject*, size_t>> targets;
+        const Json& list = node["overrides"];
+        const auto lp = with(pointer, "overrides");
+        if (!list.is_array()) {
+            error(lp, "expected a list of overrides [{\"path\": \"Inner/Object\", ...}], found " + JsonKindName(list));
+            return targets;
+        }
+        static const std::set<std::string> keys{"path",     "name",  "tag",        "layer",   "active",
+                                                "position", "rotation", "scale", "components", "children"};
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto op = with(lp, std::to_string(i));
+            const Json& entry = list[i];
+            if (!entry.is_object()) {
+                error(op, "expected an override {\"path\": \"Inner/Object\", ...}, found " + JsonKindName(entry));
+                continue;
+            }
+            for (auto it = entry.begin(); it != entry.end(); ++it)
+                if (!keys.count(it.key()))
+                    error(with(op, it.key()), "unknown key \"" + it.key() +
+                                                  "\" on an override (keys: path, name, tag, layer, active, position, "
+                                                  "rotation, scale, components, children)");
+            if (!entry.contains("path") || !entry["path"].is_string()) {
+                error(entry.contains("path") ? with(op, "path") : op,
+                      "expected \"path\": the inner object's path of names below the placed root");
+                continue;
+            }
+            const std::string path = entry["path"].get<std::string>();
+            Transform* t = root.transform()->Find(path);
+            if (t == root.transform()) {
+                error(with(op, "path"), "the placed root is changed by the node's own keys, not by an override");
+                continue;
+            }
+            if (!t) {
+                error(with(op, "path"), "no object at path \"" + path + "\" inside the placed template \"" +
+                                            node["instance"].get<std::string>() + "\"");
+                continue;
+            }
+            targets.emplace_back(t->gameObject(), i);
+        }
+        return targets;
+    }
+
+    void buildChildren(GameObject& go, const Json& node, const std::vector<std::string>& pointer) {
+        if (!node.contains("children")) return;
+        const Json& list = node["children"];
+        auto cp = with(pointer, "children");
+        if (!list.is_array()) error(cp, "expected a list of child objects, found " + JsonKindName(list));
+        else
+            for (size_t i = 0; i < list.size(); ++i) build(list[i], go.transform(), with(cp, std::to_string(i)));
+    }
+
+    void addComponents(GameObject& go, const Json& node, const std::vector<std::string>& pointer, bool placed) {
+        if (!node.contains("components")) return;
+        const Json& list = node["components"];
+        auto cp = with(pointer, "components");
+        if (!list.is_array()) {
+            error(cp, "expected a list of components, found " + JsonKindName(list));
+            return;
+        }
+        std::vector<Component*> fromTemplate;
+        if (placed)
+            for (auto& c : go.components())
+                if (c.get() != go.transform()) fromTemplate.push_back(c.get());
+        for (size_t i = 0; i < list.size(); ++i) addComponent(go, list[i], with(cp, std::to_string(i)), fromTemplate);
     }
 
     void readObjectSettings(GameObject& go, const Json& node, const std::vector<std::string>& pointer) {
@@ -299,7 +404,10 @@ private:
         }
     }
 
-    void addComponent(GameObject& go, const Json& entry, const std::vector<std::string>& pointer) {
+    // On a placed copy an entry changes the component of that type the template gave the
+    // object, and adds one only where there is none.
+    void addComponent(GameObject& go, const Json& entry, const std::vector<std::string>& pointer,
+                      const std::vector<Component*>& fromTemplate) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             error(pointer, "expected a component {\"type\": \"Name\", fields...}");
             return;
@@ -314,8 +422,14 @@ private:
             error(with(pointer, "type"), "the Transform is set by the object's position, rotation and scale");
             return;
         }
+        for (Component* existing : fromTemplate)
+            if (existing->alive() && existing->type().isA(*type)) {
+                pending.push_back({existing, &entry, pointer});
+                return;
+            }
         if (!type->create) {
-            error(with(pointer, "type"), "component type \"" + typeName + "\" is abstract");
+            error(with(pointer, "type"), "component type \"" + typeName + "\" is abstract" +
+                                             (fromTemplate.empty() ? "" : " and the object has none to change"));
             return;
         }
         Component* c = go.AddComponent(*type);
@@ -326,52 +440,6 @@ private:
     FileContext& ctx_;
     Scene* scene_;
 };
-
-bool ContainsAny(const GameObject* root, const std::set<const GameObject*>& objects) {
-    if (objects.count(root)) return true;
-    for (const Transform* child : root->transform()->children())
-        if (ContainsAny(child->gameObject(), objects)) return true;
-    return false;
-}
-
-// Fills each placed template once the template it places is complete itself, innermost first;
-// what is left over places itself, directly or round a loop.
-void FillNestedTemplates(World& world, std::vector<NestedInstance>& nested, std::vector<ContentError>& errors) {
-    std::set<const GameObject*> unfilled;
-    for (const NestedInstance& n : nested) unfilled.insert(n.object);
-    std::vector<bool> done(nested.size(), false);
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (size_t i = 0; i < nested.size(); ++i) {
-            if (done[i]) continue;
-            const NestedInstance& n = nested[i];
-            const GameObject* source = world.assets().FindTemplate(n.source);
-            if (!source || !ContainsAny(source, unfilled)) {
-                if (source) {
-                    const std::string tag = n.object->tag();
-                    const int layer = n.object->layer();
-                    world.FillFromTemplate(n.object, source);
-                    n.object->setTag(n.tagSet ? tag : source->tag());
-                    n.object->setLayer(n.layerSet ? layer : source->layer());
-                } else {
-                    std::string pointer;
-                    for (auto& step : n.pointer) pointer += "/" + step;
-                    errors.push_back({n.file, pointer, "no template \"" + n.source + "\""});
-                }
-                unfilled.erase(n.object);
-                done[i] = true;
-                progress = true;
-            }
-        }
-    }
-    for (size_t i = 0; i < nested.size(); ++i)
-        if (!done[i]) {
-            std::string pointer;
-            for (auto& step : nested[i].pointer) pointer += "/" + step;
-            errors.push_back({nested[i].file, pointer,
-                              "template \"" + nested[i].source + "\" places itself, directly or through others"});
-        }
-}
 
 }  // namespace
 
@@ -527,10 +595,15 @@ bool Content::Load(World& world) {
         }
     }
 
-    // Templates: build every hierarchy, then read the fields of all of them.
+    // Templates: build every hierarchy first, so any file may refer to any template. A template
+    // is completed (the templates it places filled in, then its fields read) after every
+    // template it places, so its references may reach inside the copies it holds.
     struct TemplateFile {
+        std::string path;
         std::unique_ptr<FileContext> ctx;
         std::unique_ptr<NodeBuilder> builder;
+        std::set<std::string> places;
+        bool done = false;
     };
     std::vector<Json> templateJson;
     std::vector<std::filesystem::path> templatePaths;
@@ -544,15 +617,16 @@ bool Content::Load(World& world) {
     std::vector<TemplateFile> templates;
     for (size_t i = 0; i < templateJson.size(); ++i) {
         TemplateFile t;
+        t.path = std::filesystem::relative(templatePaths[i], root_ / "templates").generic_string();
+        t.path = t.path.substr(0, t.path.size() - 5);  // without ".json"
         t.ctx = std::make_unique<FileContext>(world, relative(templatePaths[i]), errors_);
         t.ctx->singleRoot = true;
         t.builder = std::make_unique<NodeBuilder>(world, *t.ctx, nullptr);
         if (GameObject* root = t.builder->build(templateJson[i], nullptr, {})) {
             t.ctx->roots.push_back(root);
-            std::string path = std::filesystem::relative(templatePaths[i], root_ / "templates").generic_string();
-            path = path.substr(0, path.size() - 5);  // without ".json"
-            world.assets().AddTemplate(path, root);
+            world.assets().AddTemplate(t.path, root);
         }
+        CollectPlaced(templateJson[i], t.places);
         templates.push_back(std::move(t));
     }
 
@@ -562,10 +636,28 @@ bool Content::Load(World& world) {
         LoadContext::Scope e(ctx, a.index);
         NodeBuilder::ReadObjectFields(*a.asset, *a.json, ctx, {"type", "name"});
     }
-    for (auto& t : templates) t.builder->readFields();
-    std::vector<NestedInstance> nested;
-    for (auto& t : templates) nested.insert(nested.end(), t.builder->nested.begin(), t.builder->nested.end());
-    FillNestedTemplates(world, nested, errors_);
+
+    std::set<std::string> incomplete;
+    for (auto& t : templates)
+        if (world.assets().FindTemplate(t.path)) incomplete.insert(t.path);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (auto& t : templates) {
+            if (t.done || std::any_of(t.places.begin(), t.places.end(),
+                                      [&](const std::string& p) { return incomplete.count(p) > 0; }))
+                continue;
+            t.builder->fillNested({}, true);
+            t.builder->readFields();
+            incomplete.erase(t.path);
+            t.done = progress = true;
+        }
+    }
+    // What is left places itself, directly or round a loop: fill what can be, report the rest.
+    for (bool reportLoops : {false, true})
+        for (auto& t : templates)
+            if (!t.done) t.builder->fillNested(incomplete, reportLoops);
+    for (auto& t : templates)
+        if (!t.done) t.builder->readFields();
 
     world.assets().EnableAll();
     world.scenes().setBuilder(this);

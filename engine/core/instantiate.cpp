@@ -50,6 +50,16 @@ GameObject* World::Instantiate(const GameObject* source, const Vector3& position
 void World::FillFromTemplate(GameObject* into, const GameObject* source) {
     std::vector<GameObject*> copies;
     copyHierarchy(source, into->scene_, into, copies);
+    // The root's own settings too, as Instantiate gives them; the placing node overrides them next.
+    into->setName(source->name());
+    into->setTag(source->tag());
+    into->setLayer(source->layer());
+    Transform* t = into->transform();
+    const Transform* st = source->transform();
+    t->setLocalPosition(st->localPosition());
+    t->setLocalRotation(st->localRotation());
+    t->setLocalScale(st->localScale());
+    into->SetActive(source->activeSelf());
 }
 
 GameObject* World::copyHierarchy(const GameObject* source, Scene* scene, GameObject* into,

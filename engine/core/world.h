@@ -69,8 +69,8 @@ public:
     GameObject* Instantiate(const GameObject* source, Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject* source, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
-    // Copies the source's components and children onto an existing object (a template that
-    // places another template: the content loader fills the placed object this way).
+    // Copies the source's settings, components and children onto an existing object (a template
+    // that places another template: the content loader fills the placed object this way).
     void FillFromTemplate(GameObject* into, const GameObject* source);
     template <class T> T* Instantiate(const T* sourceComponent, const Vector3& position,
                                       const Quaternion& rotation, Transform* parent = nullptr) {
