@@ -69,7 +69,7 @@ void World::Step(float dt) {
     clock_.time = clock_.frameTime;
 
     scenes_->ProcessPending();
-    for (auto& s : systems_) s->BeginFrame();
+    for (EngineSystem* s : systemsToRun()) s->BeginFrame();
     flushStarts();
     fixedAccumulator_ += scaled;
     runFixedSteps();
@@ -84,7 +84,7 @@ void World::Step(float dt) {
         Component* c = components_[i];
         if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->LateUpdate();
     }
-    for (auto& s : systems_) s->EndFrame();
+    for (EngineSystem* s : systemsToRun()) s->EndFrame();
     processDestroyQueue();
     compact();
     ++clock_.frameCount;
@@ -107,12 +107,25 @@ void World::runFixedSteps() {
             Component* c = components_[i];
             if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->FixedUpdate();
         }
-        for (auto& s : systems_) s->FixedStep(step);
+        for (EngineSystem* s : systemsToRun()) s->FixedStep(step);
         clock_.deltaTime = savedDelta;
         clock_.inFixedStep = false;
         clock_.time = clock_.frameTime;
     }
     if (steps == maxSteps && fixedAccumulator_ > step) fixedAccumulator_ = 0;  // fell behind: drop the backlog
+}
+
+void World::insertSystem(std::unique_ptr<EngineSystem> system) {
+    const auto after = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
+                                        [](SystemOrder o, const auto& s) { return o < s->order(); });
+    systems_.insert(after, std::move(system));
+}
+
+std::vector<EngineSystem*> World::systemsToRun() const {
+    std::vector<EngineSystem*> out;
+    out.reserve(systems_.size());
+    for (auto& s : systems_) out.push_back(s.get());
+    return out;
 }
 
 void World::RunFrames(int frames, float dt) {

@@ -2,7 +2,8 @@
 // The running game: scene objects, their components and the frame loop that calls them.
 // Frame order (the same with and without a window):
 //   pending scene loads finish; Start for components that have not started; fixed steps
-//   (FixedUpdate, then each system's fixed step: physics and its contact callbacks);
+//   (FixedUpdate, then each system's fixed step in SystemOrder: physics and its contact
+//   callbacks, then navigation);
 //   Update; due routines; LateUpdate; each system's frame end (rendering); end-of-frame
 //   destruction.
 #include <memory>
@@ -24,10 +25,17 @@ namespace sk {
 class SceneManager;
 class Preferences;
 
+// Where a system runs within each phase of the frame (BeginFrame, FixedStep, EndFrame), lowest
+// first, whichever system was installed first: physics steps the bodies before navigation moves
+// its agents; input takes this frame's touches before the UI; the UI lays itself out before the
+// renderer draws it.
+enum class SystemOrder : int { Physics = 100, Navigation = 200, Input = 300, UI = 400, Renderer = 500 };
+
 // An engine service plugged into the frame loop (physics, navigation, rendering, input).
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual SystemOrder order() const = 0;
     virtual void BeginFrame() {}
     virtual void FixedStep(float dt) {}
     virtual void EndFrame() {}
@@ -98,11 +106,12 @@ public:
     size_t objectCount() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-    // Systems (physics, navigation, rendering, input); the world owns them.
+    // Systems (physics, navigation, rendering, input); the world owns them and runs them in
+    // their SystemOrder, systems of one order in the order added.
     template <class T> T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         systemsByType_[typeid(T)] = raw;
-        systems_.push_back(std::move(system));
+        insertSystem(std::move(system));
         return raw;
     }
     template <class T> T* GetSystem() const {
@@ -149,6 +158,9 @@ private:
         bool ended = false;      // stopped or finished; dropped from the list after the resume pass
     };
     bool usable(const Component* c, bool includeInactive) const;
+    void insertSystem(std::unique_ptr<EngineSystem> system);
+    // A copy to run, so a system installed from inside a phase neither breaks nor joins it.
+    std::vector<EngineSystem*> systemsToRun() const;
     GameObject* copyHierarchy(const GameObject* source, Scene* scene, GameObject* into,
                               std::vector<GameObject*>& copies);
     void awaken(Component* c);

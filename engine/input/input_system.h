@@ -77,6 +77,7 @@ public:
     Vector2 KeyboardStick() const;
     Vector2 gamepadStick() const { return gamepad_; }
 
+    SystemOrder order() const override { return SystemOrder::Input; }
     void BeginFrame() override;
 
 private:

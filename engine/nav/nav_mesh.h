@@ -64,6 +64,7 @@ public:
     static bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask);
     NavDebugView debugView() const;
 
+    SystemOrder order() const override { return SystemOrder::Navigation; }
     void FixedStep(float dt) override;
 
 private:

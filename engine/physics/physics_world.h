@@ -46,6 +46,7 @@ public:
     static PhysicsWorld& Of(World& world);
     static PhysicsWorld* Find(World& world) { return world.GetSystem<PhysicsWorld>(); }
 
+    SystemOrder order() const override { return SystemOrder::Physics; }
     void FixedStep(float dt) override;
 
     Vector3 gravity() const;

@@ -92,6 +92,7 @@ public:
     // Called after the cameras, in order, to draw over the frame (screen pixels).
     CallbackList<OverlayPainter&>& overlays() { return overlays_; }
 
+    SystemOrder order() const override { return SystemOrder::Renderer; }
     void EndFrame() override;
     // Draws one camera now, into its target texture or the screen.
     void RenderCamera(Camera& camera);

@@ -56,6 +56,7 @@ public:
     void PointerHover(const Vector2& position);
     bool IsPointerCaptured(int64_t id) const { return captures_.count(id) > 0; }
 
+    SystemOrder order() const override { return SystemOrder::UI; }
     void BeginFrame() override;
     void EndFrame() override;
 
