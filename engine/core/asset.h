@@ -1,7 +1,6 @@
 #pragma once
 // A data asset: lives outside scenes for the whole run, found by name and type.
 #include "engine/core/object.h"
-#include "engine/core/reflection.h"
 #include "engine/core/type_macros.h"
 
 namespace sk {

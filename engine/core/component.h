@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/reflection.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/type_macros.h"

@@ -13,15 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/json.h"
+#include "engine/core/json_fwd.h"
+#include "engine/core/type_macros.h"
 
 namespace sk {
 
 class Object;
 class LoadContext;
 class CloneContext;
-
-enum class TypeKind { Component, Asset, Record, SceneObject };
 
 struct FieldInfo {
     std::string name;

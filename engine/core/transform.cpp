@@ -11,9 +11,9 @@
 namespace sk {
 
 SK_REFLECT(Transform) {
-    t.field("position", &Transform::localPosition_);
-    t.field("rotation", &Transform::localRotation_);
-    t.field("scale", &Transform::localScale_);
+    t.field("position", &Transform::localPosition_, &Transform::setLocalPosition);
+    t.field("rotation", &Transform::localRotation_, &Transform::setLocalRotation);
+    t.field("scale", &Transform::localScale_, &Transform::setLocalScale);
 }
 
 namespace {

@@ -37,6 +37,18 @@ public:
         return *this;
     }
 
+    // A field with side effects, read from content (or set by a tool) through its setter so
+    // the change takes effect on a live object. Writing reads the member; instantiating copies
+    // the member as it is, since a copy joins the world only after its fields are copied.
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member, std::type_identity_t<void (C::*)(F)> setter) {
+        return fieldWithSetter(name, member, [setter](C& self, F&& v) { (self.*setter)(std::move(v)); });
+    }
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member, std::type_identity_t<void (C::*)(const F&)> setter) {
+        return fieldWithSetter(name, member, [setter](C& self, F&& v) { (self.*setter)(v); });
+    }
+
     // A public operation that response lists, buttons and animations may call.
     template <class R, class Owner, class... P>
     TypeBuilder& method(const char* name, R (Owner::*fn)(P...)) {
@@ -60,6 +72,20 @@ public:
     }
 
 private:
+    template <class F, class Owner, class Set>
+    TypeBuilder& fieldWithSetter(const char* name, F Owner::*member, Set set) {
+        field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.read = [member, set](void* self, const Json& j, LoadContext& ctx) {
+            C& object = *static_cast<C*>(self);
+            F value = object.*member;
+            const size_t before = ctx.errorCount();
+            FieldCodec<F>::read(value, j, ctx);
+            if (ctx.errorCount() == before) set(object, std::move(value));
+        };
+        return *this;
+    }
+
     template <class... P, class Obj, class Fn, size_t... I>
     static void invokeWith(Obj* self, Fn fn, [[maybe_unused]] std::span<const std::any> args,
                            std::index_sequence<I...>) {
@@ -136,6 +162,29 @@ const TypeInfo& BuildType(const char* name) {
     [[maybe_unused]] const bool skRegistered##Class = (Class::StaticType(), true);           \
     }                                                                                        \
     void Class::Reflect([[maybe_unused]] ::sk::TypeBuilder<Class>& t)
+
+// The reflection block of a class template (see SK_OBJECT_TEMPLATE), shared by all its
+// instances; `params` is the template's parameter list in parentheses. Inside it, an
+// overload picked by signature is written `t.template method<void(T)>(...)`.
+#define SK_REFLECT_TEMPLATE(params, ...)                                                         \
+    template <SK_DETAIL_UNPAREN params>                                                           \
+    const ::sk::TypeInfo& __VA_ARGS__::StaticType() {                                            \
+        static const ::sk::TypeInfo& info = ::sk::BuildType<__VA_ARGS__>(__VA_ARGS__::kTypeName); \
+        return info;                                                                              \
+    }                                                                                             \
+    template <SK_DETAIL_UNPAREN params>                                                           \
+    void __VA_ARGS__::Reflect([[maybe_unused]] ::sk::TypeBuilder<__VA_ARGS__>& t)
+
+// Registers one instance of a reflected class template, after its SK_REFLECT_TEMPLATE block.
+#define SK_REFLECT_INSTANCE(...) SK_DETAIL_REFLECT_INSTANCE(__COUNTER__, __VA_ARGS__)
+#define SK_DETAIL_REFLECT_INSTANCE(n, ...) SK_DETAIL_REFLECT_INSTANCE2(n, __VA_ARGS__)
+#define SK_DETAIL_REFLECT_INSTANCE2(n, ...)                                          \
+    template const ::sk::TypeInfo& __VA_ARGS__::StaticType();                        \
+    namespace {                                                                      \
+    [[maybe_unused]] const bool skRegisteredInstance##n = (__VA_ARGS__::StaticType(), true); \
+    }                                                                                \
+    static_assert(true)
+#define SK_DETAIL_UNPAREN(...) __VA_ARGS__
 
 // Shorthand inside an SK_REFLECT block, for the usual case where the content name is the
 // member's own name:

@@ -11,17 +11,17 @@ SK_REFLECT(PhysicMaterial) {
 }
 
 SK_REFLECT(Collider) {
-    t.field("isTrigger", &Collider::isTrigger_);
-    t.field("center", &Collider::center_);
-    t.field("material", &Collider::material_);
+    t.field("isTrigger", &Collider::isTrigger_, &Collider::setIsTrigger);
+    t.field("center", &Collider::center_, &Collider::setCenter);
+    t.field("material", &Collider::material_, &Collider::setMaterial);
 }
 
-SK_REFLECT(BoxCollider) { t.field("size", &BoxCollider::size_); }
-SK_REFLECT(SphereCollider) { t.field("radius", &SphereCollider::radius_); }
+SK_REFLECT(BoxCollider) { t.field("size", &BoxCollider::size_, &BoxCollider::setSize); }
+SK_REFLECT(SphereCollider) { t.field("radius", &SphereCollider::radius_, &SphereCollider::setRadius); }
 SK_REFLECT(CapsuleCollider) {
-    t.field("radius", &CapsuleCollider::radius_);
-    t.field("height", &CapsuleCollider::height_);
-    t.field("direction", &CapsuleCollider::direction_);
+    t.field("radius", &CapsuleCollider::radius_, &CapsuleCollider::setRadius);
+    t.field("height", &CapsuleCollider::height_, &CapsuleCollider::setHeight);
+    t.field("direction", &CapsuleCollider::direction_, &CapsuleCollider::setDirection);
 }
 
 Collider::~Collider() {

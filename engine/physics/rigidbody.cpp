@@ -10,20 +10,20 @@ namespace sk {
 using namespace physics_detail;
 
 SK_REFLECT(Rigidbody) {
-    t.field("mass", &Rigidbody::mass_);
-    t.field("drag", &Rigidbody::drag_);
-    t.field("angularDrag", &Rigidbody::angularDrag_);
-    t.field("useGravity", &Rigidbody::useGravity_);
-    t.field("isKinematic", &Rigidbody::isKinematic_);
-    t.field("interpolation", &Rigidbody::interpolation_);
-    t.field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_);
-    t.field("constraints", &Rigidbody::constraints_);
+    t.field("mass", &Rigidbody::mass_, &Rigidbody::setMass);
+    t.field("drag", &Rigidbody::drag_, &Rigidbody::setDrag);
+    t.field("angularDrag", &Rigidbody::angularDrag_, &Rigidbody::setAngularDrag);
+    t.field("useGravity", &Rigidbody::useGravity_, &Rigidbody::setUseGravity);
+    t.field("isKinematic", &Rigidbody::isKinematic_, &Rigidbody::setIsKinematic);
+    t.field("interpolation", &Rigidbody::interpolation_, &Rigidbody::setInterpolation);
+    t.field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_, &Rigidbody::setCollisionDetectionMode);
+    t.field("constraints", &Rigidbody::constraints_, &Rigidbody::setConstraints);
     t.field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass_);
-    t.field("centerOfMass", &Rigidbody::centerOfMass_);
-    t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_);
-    t.field("sleepThreshold", &Rigidbody::sleepThreshold_);
-    t.field("velocity", &Rigidbody::velocity_);
-    t.field("angularVelocity", &Rigidbody::angularVelocity_);
+    t.field("centerOfMass", &Rigidbody::centerOfMass_, &Rigidbody::setCenterOfMass);
+    t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_, &Rigidbody::setMaxAngularVelocity);
+    t.field("sleepThreshold", &Rigidbody::sleepThreshold_, &Rigidbody::setSleepThreshold);
+    t.field("velocity", &Rigidbody::velocity_, &Rigidbody::setVelocity);
+    t.field("angularVelocity", &Rigidbody::angularVelocity_, &Rigidbody::setAngularVelocity);
     SK_METHODS(WakeUp, Sleep);
 }
 

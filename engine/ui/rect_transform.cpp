@@ -112,11 +112,11 @@ bool RectTransform::ContainsScreenPoint(const Vector2& screen) const {
 }
 
 SK_REFLECT(RectTransform) {
-    t.field("anchorMin", &RectTransform::anchorMin_);
-    t.field("anchorMax", &RectTransform::anchorMax_);
-    t.field("pivot", &RectTransform::pivot_);
-    t.field("anchoredPosition", &RectTransform::anchoredPosition_);
-    t.field("sizeDelta", &RectTransform::sizeDelta_);
+    t.field("anchorMin", &RectTransform::anchorMin_, &RectTransform::setAnchorMin);
+    t.field("anchorMax", &RectTransform::anchorMax_, &RectTransform::setAnchorMax);
+    t.field("pivot", &RectTransform::pivot_, &RectTransform::setPivot);
+    t.field("anchoredPosition", &RectTransform::anchoredPosition_, &RectTransform::setAnchoredPosition);
+    t.field("sizeDelta", &RectTransform::sizeDelta_, &RectTransform::setSizeDelta);
 }
 
 }  // namespace sk

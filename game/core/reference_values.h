@@ -8,26 +8,31 @@
 
 namespace game {
 
-struct IntReferenceValue {
-    SK_RECORD(IntReferenceValue)
+template <class Variable_>
+struct ReferenceValue {
+    SK_RECORD_TEMPLATE(ReferenceValue)
+    using T = typename Variable_::ValueType;
     bool UseConstant = true;
-    int32_t ConstantValue = 0;
-    sk::Ref<IntValue> Variable;
+    T ConstantValue{};
+    sk::Ref<Variable_> Variable;
 
     // A variable setting without its asset reads 0 and ignores writes instead of crashing.
-    int32_t Value() const;
+    T Value() const {
+        if (UseConstant) return ConstantValue;
+        return Variable ? Variable->Value : T{};
+    }
     // Writing the constant tells nobody; writing the variable notifies its callbacks.
-    void Value(int32_t v);
+    void Value(T v) {
+        if (UseConstant)
+            ConstantValue = v;
+        else if (Variable)
+            Variable->MyValue(v);
+    }
 };
 
-struct FloatReferenceValue {
-    SK_RECORD(FloatReferenceValue)
-    bool UseConstant = true;
-    float ConstantValue = 0.0f;
-    sk::Ref<FloatValue> Variable;
-
-    float Value() const;
-    void Value(float v);
-};
+using IntReferenceValue = ReferenceValue<IntValue>;
+using FloatReferenceValue = ReferenceValue<FloatValue>;
+SK_TEMPLATE_NAME(IntReferenceValue, ReferenceValue<IntValue>);
+SK_TEMPLATE_NAME(FloatReferenceValue, ReferenceValue<FloatValue>);
 
 }  // namespace game

@@ -21,6 +21,14 @@ bool readRecord(const SaveDataHolder& loaded, Record& record) {
 
 }  // namespace
 
+SK_REFLECT_TEMPLATE((class T), ValueAsset<T>) {
+    SK_FIELDS(Value, savable);
+    t.template method<void(T)>("MyValue", &ValueAsset<T>::MyValue);
+}
+SK_REFLECT_INSTANCE(ValueAsset<int32_t>);
+SK_REFLECT_INSTANCE(ValueAsset<float>);
+SK_REFLECT_INSTANCE(ValueAsset<bool>);
+
 // IntValue
 
 void IntValue::AutoIncreaseByOne() { MyValue(Value + 1); }
@@ -46,8 +54,7 @@ void IntValue::SetMyData(const SaveDataHolder& loadedData) {
 void IntValue::ResetMyData() { Value = defaultValue; }
 
 SK_REFLECT(IntValue) {
-    SK_FIELDS(Value, savable, defaultValue);
-    t.method<void(int32_t)>("MyValue", &IntValue::MyValue);
+    SK_FIELDS(defaultValue);
     SK_METHODS(SetName, AutoIncreaseByOne, IncreaseBy);
 }
 
@@ -67,10 +74,7 @@ void FloatValue::SetSavable(const std::pair<std::string, float>& pair, bool) {
     if (pair.first == Name) MyValue(pair.second);
 }
 
-SK_REFLECT(FloatValue) {
-    SK_FIELDS(Value, savable);
-    t.method<void(float)>("MyValue", &FloatValue::MyValue);
-}
+SK_REFLECT(FloatValue) {}
 
 // BoolValue
 
@@ -81,10 +85,6 @@ void BoolValue::SetMyData(const SaveDataHolder& loadedData) {
     if (readRecord(loadedData, record)) Value = record.value;
 }
 
-SK_REFLECT(BoolValue) {
-    SK_FIELDS(Value, savable);
-    t.method<void(bool)>("MyValue", &BoolValue::MyValue);
-    SK_METHODS(SetName);
-}
+SK_REFLECT(BoolValue) { SK_METHODS(SetName); }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/callback_list.h"
+#include "engine/core/type_macros.h"
 #include "game/core/save_records.h"
 
 namespace game {
@@ -14,7 +15,9 @@ namespace game {
 // What the three value assets share: the value, its callbacks and the clearing on enable.
 template <class T>
 class ValueAsset : public sk::Asset, public ISaveDataHolderJson {
+    SK_OBJECT_TEMPLATE(ValueAsset, sk::Asset)
 public:
+    using ValueType = T;
     std::string Name;
     T Value{};
     sk::CallbackList<T> MyValueChanged;
@@ -36,8 +39,12 @@ protected:
     void SetName() { Name = name(); }
 };
 
+SK_TEMPLATE_NAME(IntValueAsset, ValueAsset<int32_t>);
+SK_TEMPLATE_NAME(FloatValueAsset, ValueAsset<float>);
+SK_TEMPLATE_NAME(BoolValueAsset, ValueAsset<bool>);
+
 class IntValue : public ValueAsset<int32_t> {
-    SK_OBJECT(IntValue, sk::Asset)
+    SK_OBJECT(IntValue, ValueAsset<int32_t>)
 public:
     int32_t defaultValue = 0;
 
@@ -52,7 +59,7 @@ public:
 };
 
 class FloatValue : public ValueAsset<float> {
-    SK_OBJECT(FloatValue, sk::Asset)
+    SK_OBJECT(FloatValue, ValueAsset<float>)
 public:
     SaveDataHolder GetMyData() override;
     void SetMyData(const SaveDataHolder& loadedData) override;
@@ -64,7 +71,7 @@ public:
 };
 
 class BoolValue : public ValueAsset<bool> {
-    SK_OBJECT(BoolValue, sk::Asset)
+    SK_OBJECT(BoolValue, ValueAsset<bool>)
 public:
     using ValueAsset::SetName;
     SaveDataHolder GetMyData() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/core/load_context.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -38,6 +39,57 @@ public:
 private:
     int hidden_ = 0;
 };
+
+// Twins from one template: a component template registered twice, a concrete type on one of
+// its instances, and a record template.
+template <class T>
+class Tracker : public Component {
+    SK_OBJECT_TEMPLATE(Tracker, Component)
+public:
+    T last{};
+    int pushes = 0;
+    void Push(T v) {
+        last = v;
+        ++pushes;
+    }
+    void Push() { ++pushes; }
+};
+SK_TEMPLATE_NAME(IntTracker, Tracker<int>);
+SK_TEMPLATE_NAME(TextTracker, Tracker<std::string>);
+
+class Odometer : public Tracker<int> {
+    SK_OBJECT(Odometer, Tracker<int>)
+public:
+    float scale = 1;
+};
+
+template <class T>
+struct Band {
+    SK_RECORD_TEMPLATE(Band)
+    T low{}, high{};
+};
+SK_TEMPLATE_NAME(IntBand, Band<int>);
+SK_TEMPLATE_NAME(FloatBand, Band<float>);
+
+class Banded : public Component {
+    SK_OBJECT(Banded, Component)
+public:
+    Band<int> whole;
+    Band<float> part;
+};
+
+SK_REFLECT_TEMPLATE((class T), Tracker<T>) {
+    SK_FIELDS(last, pushes);
+    t.template method<void(T)>("Push", &Tracker<T>::Push);
+    t.template method<void()>("Push", &Tracker<T>::Push);
+}
+SK_REFLECT_INSTANCE(Tracker<int>);
+SK_REFLECT_INSTANCE(Tracker<std::string>);
+SK_REFLECT(Odometer) { SK_FIELDS(scale); }
+SK_REFLECT_TEMPLATE((class T), Band<T>) { SK_FIELDS(low, high); }
+SK_REFLECT_INSTANCE(Band<int>);
+SK_REFLECT_INSTANCE(Band<float>);
+SK_REFLECT(Banded) { SK_FIELDS(whole, part); }
 
 SK_REFLECT(Gauge) {
     SK_FIELDS(level, rate);
@@ -140,6 +192,53 @@ TEST(Reflection, OverloadsPickedBySignatureCallTheirOwnBody) {
     EXPECT_EQ(peek.front()->signature, "Peek()");
     peek.front()->invoke(meter, {});
     EXPECT_EQ(meter->peeks, 1);
+}
+
+TEST(Reflection, EachTemplateInstanceIsATypeOfItsOwn) {
+    auto& registry = TypeRegistry::instance();
+    const TypeInfo* ints = registry.find("IntTracker");
+    const TypeInfo* texts = registry.find("TextTracker");
+    ASSERT_NE(ints, nullptr);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(ints, &Tracker<int>::StaticType());
+    EXPECT_EQ(ints->kind, TypeKind::Component);
+    EXPECT_EQ(ints->base, &Component::StaticType());
+    EXPECT_EQ(Odometer::StaticType().base, ints);
+    EXPECT_EQ(ints->findField("last")->typeName, "int");
+    EXPECT_EQ(texts->findField("last")->typeName, "string");
+    EXPECT_EQ(ints->findMethods("Push(int)").size(), 1u);
+    EXPECT_EQ(texts->findMethods("Push(string)").size(), 1u);
+    EXPECT_EQ(Odometer::StaticType().findMethods("Push").size(), 2u);
+    EXPECT_EQ(Band<float>::StaticType().name, "FloatBand");
+    EXPECT_EQ(Banded::StaticType().findField("part")->typeName, "FloatBand");
+}
+
+TEST(Reflection, TemplateInstancesLoadCallAndCopyTheirOwnFields) {
+    World world;
+    GameObject* go = world.CreateGameObject("T");
+    auto* odometer = go->AddComponent<Odometer>();
+    auto* text = go->AddComponent<Tracker<std::string>>();
+    auto* banded = go->AddComponent<Banded>();
+    PlainValues ctx;
+    Odometer::StaticType().findField("last")->read(odometer, Json(12), ctx);
+    Odometer::StaticType().findField("scale")->read(odometer, Json(0.5), ctx);
+    text->type().findField("last")->read(text, Json("hello"), ctx);
+    Banded::StaticType().findField("part")->read(banded, Json{{"low", 0.25}, {"high", 0.75}}, ctx);
+    EXPECT_TRUE(ctx.errors.empty());
+    EXPECT_EQ(odometer->last, 12);
+    EXPECT_EQ(odometer->scale, 0.5f);
+    EXPECT_EQ(text->last, "hello");
+    EXPECT_EQ(banded->part.high, 0.75f);
+
+    const std::any word = std::string("again");
+    text->type().findMethods("Push(string)").front()->invoke(text, std::span(&word, 1));
+    EXPECT_EQ(text->last, "again");
+    EXPECT_EQ(text->pushes, 1);
+
+    GameObject* copy = world.Instantiate(go);
+    EXPECT_EQ(copy->GetComponent<Odometer>()->last, 12);
+    EXPECT_EQ(copy->GetComponent<Tracker<std::string>>()->last, "again");
+    EXPECT_EQ(copy->GetComponent<Banded>()->part.low, 0.25f);
 }
 
 }  // namespace sk::reflecttest
