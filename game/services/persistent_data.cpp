@@ -1,0 +1,150 @@
+#include "game/services/persistent_data.h"
+
+#include <system_error>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/services/object_record.h"
+#include "engine/services/service_folder.h"
+#include "engine/ui/canvas.h"
+
+namespace game {
+
+SK_REFLECT(PersistentData) {
+    t.field("canvas", &PersistentData::canvas);
+    t.field("hasAccepted", &PersistentData::hasAccepted);
+    t.field("personalisedAds", &PersistentData::personalisedAds);
+    t.field("analyticsOn", &PersistentData::analyticsOn);
+    t.method("Load", &PersistentData::Load);
+    t.method("Save", &PersistentData::Save);
+    t.method("SaveHasAccepted", &PersistentData::SaveHasAccepted);
+    t.method("SavePersonal", &PersistentData::SavePersonal);
+    t.method("SaveNonPersonal", &PersistentData::SaveNonPersonal);
+    t.method("SaveAnalyticsOn", &PersistentData::SaveAnalyticsOn);
+    t.method("SaveAnalyticsOff", &PersistentData::SaveAnalyticsOff);
+}
+
+sk::Ref<PersistentData> PersistentData::Instance;
+
+namespace {
+
+constexpr const char* kClassName = "PlayerData";
+
+}  // namespace
+
+std::vector<uint8_t> EncodePlayerData(const PlayerData& data, const std::string& libraryName) {
+    sk::BoolObjectRecord record;
+    record.libraryName = libraryName;
+    record.className = kClassName;
+    record.members = {{"hasAccepted", data.hasAccepted},
+                      {"personalisedAds", data.personalisedAds},
+                      {"analyticsOn", data.analyticsOn}};
+    return sk::EncodeBoolObjectRecord(record);
+}
+
+std::optional<PlayerData> DecodePlayerData(std::span<const uint8_t> bytes, std::string* why) {
+    auto record = sk::DecodeBoolObjectRecord(bytes, why);
+    if (!record) return std::nullopt;
+    if (record->className != kClassName) {
+        if (why) *why = "the object is a \"" + record->className + "\", not a " + kClassName;
+        return std::nullopt;
+    }
+    PlayerData data;
+    const std::pair<const char*, bool*> wanted[] = {
+        {"hasAccepted", &data.hasAccepted}, {"personalisedAds", &data.personalisedAds}, {"analyticsOn", &data.analyticsOn}};
+    for (const auto& [name, into] : wanted) {
+        const auto value = record->Get(name);
+        if (!value) {
+            if (why) *why = std::string("member \"") + name + "\" is missing";
+            return std::nullopt;
+        }
+        *into = *value;
+    }
+    return data;
+}
+
+void PersistentData::Awake() {
+    if (!Instance) {
+        Instance = this;
+        world().DontDestroyOnLoad(gameObject());
+    } else if (Instance.get() != this) {
+        world().Destroy(gameObject());
+    }
+    Load();
+}
+
+PersistentData* PersistentData::Find(sk::World& world) {
+    if (Instance && &Instance->world() == &world) return Instance.get();
+    if (sk::GameObject* manager = world.Find(kConsentManagerName)) return manager->GetComponent<PersistentData>();
+    return nullptr;
+}
+
+std::optional<std::filesystem::path> PersistentData::FilePath() const {
+    auto folder = sk::ServiceDataFolder(world());
+    if (!folder) return std::nullopt;
+    return std::filesystem::path(folder->string() + kConsentFileName);
+}
+
+void PersistentData::Load() {
+    const auto path = FilePath();
+    std::error_code ec;
+    if (!path || !std::filesystem::exists(*path, ec)) return;
+    sk::log::Info(path->string());
+    bool tooLarge = false;
+    std::string why;
+    auto bytes = sk::ReadSmallFile(*path, sk::kMaxObjectRecordBytes, &tooLarge, &why);
+    std::optional<PlayerData> data;
+    if (bytes && tooLarge) why = "the file is larger than " + std::to_string(sk::kMaxObjectRecordBytes) + " bytes";
+    else if (bytes) data = DecodePlayerData(*bytes, &why);
+    if (!data) {
+        // A damaged record reads as no record; the damaged bytes stay for whoever looks into it.
+        std::filesystem::path copy = *path;
+        copy += ".damaged";
+        std::filesystem::copy_file(*path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+        sk::log::Warning("Consent file {} cannot be read: {}; {}", path->string(), why,
+                         ec ? "no copy could be kept: " + ec.message() : "a copy is kept as " + copy.string());
+        return;
+    }
+    hasAccepted = data->hasAccepted;
+    personalisedAds = data->personalisedAds;
+    analyticsOn = data->analyticsOn;
+}
+
+void PersistentData::Save() {
+    const auto folder = sk::ServiceDataFolder(world());
+    if (!folder) {
+        sk::log::Error("PersistentData: no data folder; the consent choices are not stored");
+        return;
+    }
+    sk::log::Info("saved data path: " + folder->string());
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    std::string error;
+    const auto bytes = EncodePlayerData({hasAccepted, personalisedAds, analyticsOn});
+    if (!sk::WriteFileAtomically(*FilePath(), bytes, &error)) sk::log::Error("PersistentData: " + error);
+}
+
+void PersistentData::SaveHasAccepted() {
+    hasAccepted = true;
+    Save();
+}
+void PersistentData::SavePersonal() {
+    personalisedAds = true;
+    Save();
+}
+void PersistentData::SaveNonPersonal() {
+    personalisedAds = false;
+    Save();
+}
+void PersistentData::SaveAnalyticsOn() {
+    analyticsOn = true;
+    Save();
+}
+void PersistentData::SaveAnalyticsOff() {
+    analyticsOn = false;
+    Save();
+}
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#include "game/services/toggle_controller.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/services/persistent_data.h"
+
+namespace game {
+
+SK_REFLECT(ToggleControllerBase) {
+    t.field("isOn", &ToggleControllerBase::isOn);
+    t.field("onColorBg", &ToggleControllerBase::onColorBg);
+    t.field("offColorBg", &ToggleControllerBase::offColorBg);
+    t.field("toggleBgImage", &ToggleControllerBase::toggleBgImage);
+    t.field("toggle", &ToggleControllerBase::toggle);
+    t.field("handle", &ToggleControllerBase::handle);
+    t.field("handleOffset", &ToggleControllerBase::handleOffset);
+    t.field("speed", &ToggleControllerBase::speed);
+    t.method("Switching", &ToggleControllerBase::Switching);
+}
+SK_REFLECT(ToggleController) { t.field("hasAccepted", &ToggleController::hasAccepted); }
+SK_REFLECT(ToggleControllerAnalytics) {
+    t.field("data", &ToggleControllerAnalytics::data);
+    t.method("CheckAnalyticsChoice", &ToggleControllerAnalytics::CheckAnalyticsChoice);
+}
+SK_REFLECT(ToggleControllerPersonalisedAds) {
+    t.field("data", &ToggleControllerPersonalisedAds::data);
+    t.field("seePersonalisedAds", &ToggleControllerPersonalisedAds::seePersonalisedAds);
+    t.method("CheckPersonalisedAds", &ToggleControllerPersonalisedAds::CheckPersonalisedAds);
+}
+
+float ToggleController::t = 0;
+float ToggleControllerAnalytics::t = 0;
+float ToggleControllerPersonalisedAds::t = 0;
+
+namespace {
+
+void setKnobX(sk::RectTransform* knob, float x) {
+    if (!knob) return;
+    sk::Vector2 p = knob->anchoredPosition();
+    p.x = x;
+    knob->setAnchoredPosition(p);
+}
+
+// The record on the switch's `data` object, or the persistent one when that object is the
+// reloaded scene's copy on its way out.
+PersistentData* recordOf(sk::World& world, sk::GameObject* data) {
+    if (PersistentData::Instance && &PersistentData::Instance->world() == &world) return PersistentData::Instance.get();
+    return data ? data->GetComponent<PersistentData>() : PersistentData::Find(world);
+}
+
+}  // namespace
+
+void ToggleControllerBase::Awake() {
+    handleTransform_ = handle ? handle->GetComponent<sk::RectTransform>() : nullptr;
+    handleSize_ = handleTransform_ ? handleTransform_->rect().width : 0;
+    const float width = toggle ? toggle->rect().width : 0;
+    onPosX_ = width / 2 - handleSize_ / 2 - handleOffset;
+    offPosX_ = -onPosX_;
+}
+
+void ToggleControllerBase::Switching() { switching_ = true; }
+
+void ToggleControllerBase::Update() {
+    if (switching_) Toggle(isOn);
+}
+
+void ToggleControllerBase::Toggle(bool on) {
+    float& t = progress();
+    const float dt = sk::Time::deltaTime();
+    // Colour first, then the knob, each advancing the shared progress.
+    t += speed * dt;
+    if (toggleBgImage)
+        toggleBgImage->color = sk::Color::Lerp(on ? onColorBg : offColorBg, on ? offColorBg : onColorBg, std::clamp(t, 0.0f, 1.0f));
+    t += speed * dt;
+    setKnobX(handleTransform_.get(), std::lerp(on ? onPosX_ : offPosX_, on ? offPosX_ : onPosX_, std::clamp(t, 0.0f, 1.0f)));
+    if (t > 1) {
+        switching_ = false;
+        t = 0;
+        isOn = !isOn;
+        OnSwitched();
+    }
+}
+
+void ToggleControllerBase::ShowState() {
+    if (toggleBgImage) toggleBgImage->color = isOn ? onColorBg : offColorBg;
+    setKnobX(handleTransform_.get(), isOn ? onPosX_ : offPosX_);
+}
+
+void ToggleController::Start() { ShowState(); }
+
+void ToggleControllerAnalytics::Start() { CheckAnalyticsChoice(); }
+
+void ToggleControllerAnalytics::CheckAnalyticsChoice() {
+    persistentData_ = recordOf(world(), data.get());
+    if (!persistentData_) return;
+    isOn = persistentData_->analyticsOn;
+    // The knob follows the record too, or the switch would show one choice and hold another.
+    ShowState();
+}
+
+void ToggleControllerAnalytics::OnSwitched() {
+    if (persistentData_) persistentData_->analyticsOn = isOn;
+}
+
+void ToggleControllerPersonalisedAds::Start() { CheckPersonalisedAds(); }
+
+void ToggleControllerPersonalisedAds::CheckPersonalisedAds() {
+    persistentData_ = recordOf(world(), data.get());
+    if (!persistentData_) return;
+    isOn = persistentData_->personalisedAds;
+    ShowState();
+    setLabel();
+}
+
+void ToggleControllerPersonalisedAds::OnSwitched() {
+    if (persistentData_) persistentData_->personalisedAds = isOn;
+    setLabel();
+}
+
+void ToggleControllerPersonalisedAds::setLabel() {
+    if (!seePersonalisedAds) return;
+    if (auto* text = seePersonalisedAds->GetComponentInChildren<sk::Text>(true)) text->text = isOn ? kOnLabel : kOffLabel;
+}
+
+}  // namespace game

@@ -1,0 +1,104 @@
+#pragma once
+// The sliding switches: a knob that slides across a coloured track when pressed. The age and
+// vibration switches keep their state to themselves; the two privacy switches write theirs
+// into the consent record (saved later by the window's buttons).
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace sk {
+class Image;
+class RectTransform;
+}  // namespace sk
+
+namespace game {
+
+class PersistentData;
+
+class ToggleControllerBase : public sk::Component {
+    SK_OBJECT(ToggleControllerBase, sk::Component)
+public:
+    bool isOn = false;
+    sk::Color onColorBg{0.2f, 0.75f, 0.4f, 1};
+    sk::Color offColorBg{0.6f, 0.6f, 0.65f, 1};
+    sk::Ref<sk::Image> toggleBgImage;
+    sk::Ref<sk::RectTransform> toggle;
+    sk::Ref<sk::GameObject> handle;
+    float handleOffset = 6;
+    float speed = 4;
+
+    // The button target: starts the slide to the other side.
+    void Switching();
+    bool switching() const { return switching_; }
+    float onPosX() const { return onPosX_; }
+    float offPosX() const { return offPosX_; }
+
+    void Awake() override;
+    void Update() override;
+
+protected:
+    // One animation step towards the other side of `on`.
+    void Toggle(bool on);
+    // Puts track colour and knob on the side of `isOn` at once.
+    void ShowState();
+    // The progress shared by every switch of the concrete class.
+    virtual float& progress() = 0;
+    virtual void OnSwitched() {}
+
+    sk::Ref<sk::RectTransform> handleTransform_;
+    float handleSize_ = 0;
+    float onPosX_ = 0, offPosX_ = 0;
+    bool switching_ = false;
+    sk::Ref<PersistentData> persistentData_;
+};
+
+// The age switch, and the vibration switch of the settings panel.
+class ToggleController : public ToggleControllerBase {
+    SK_OBJECT(ToggleController, ToggleControllerBase)
+public:
+    bool hasAccepted = false;
+    static float t;
+
+    void Start() override;
+
+protected:
+    float& progress() override { return t; }
+    void OnSwitched() override { hasAccepted = isOn; }
+};
+
+class ToggleControllerAnalytics : public ToggleControllerBase {
+    SK_OBJECT(ToggleControllerAnalytics, ToggleControllerBase)
+public:
+    sk::Ref<sk::GameObject> data;
+    static float t;
+
+    void CheckAnalyticsChoice();
+    void Start() override;
+
+protected:
+    float& progress() override { return t; }
+    void OnSwitched() override;
+};
+
+class ToggleControllerPersonalisedAds : public ToggleControllerBase {
+    SK_OBJECT(ToggleControllerPersonalisedAds, ToggleControllerBase)
+public:
+    sk::Ref<sk::GameObject> data;
+    sk::Ref<sk::GameObject> seePersonalisedAds;
+    static float t;
+
+    static constexpr const char* kOnLabel = "See ads tailored by your interests";
+    static constexpr const char* kOffLabel = "Don't see ads personalised by your interests";
+
+    void CheckPersonalisedAds();
+    void Start() override;
+
+protected:
+    float& progress() override { return t; }
+    void OnSwitched() override;
+
+private:
+    void setLabel();
+};
+
+}  // namespace game

@@ -1,0 +1,87 @@
+#pragma once
+// The shipped content in a world whose data folder is a temporary folder, with helpers to press
+// the screen's buttons as a player would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/content.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
+#include "engine/ui/button.h"
+#include "game/services/persistent_data.h"
+#include "game/services/toggle_controller.h"
+#include "tests/game/core/core_fixture.h"
+
+namespace game::testing {
+
+inline std::filesystem::path ShippedContentRoot() {
+    const char* env = std::getenv("SKYKNOCK_CONTENT");
+    return env ? env : "content";
+}
+
+class ShippedServices : public CoreWorld {
+protected:
+    ShippedServices() {
+        ToggleController::t = ToggleControllerAnalytics::t = ToggleControllerPersonalisedAds::t = 0;
+    }
+
+    void Run(int frames = 2) {
+        content = std::make_unique<sk::Content>(ShippedContentRoot());
+        ASSERT_TRUE(content->Load(*world)) << (content->errors().empty() ? "" : content->errors()[0].toString());
+        world->scenes().LoadScene(0);
+        world->RunFrames(frames);
+    }
+    // A new launch of the game on the same data folder.
+    void Relaunch() {
+        RestartWorld();
+        Run();
+    }
+
+    sk::GameObject* At(const std::string& path) const {
+        const size_t slash = path.find('/');
+        sk::GameObject* root = world->Find(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        sk::Transform* t = root->transform()->Find(path.substr(slash + 1));
+        return t ? t->gameObject() : nullptr;
+    }
+    bool Shown(const std::string& path) const {
+        sk::GameObject* o = At(path);
+        return o && o->activeInHierarchy();
+    }
+    // Presses a button that is on screen; a hidden one cannot be pressed.
+    void Press(const std::string& path) {
+        sk::GameObject* o = At(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path << " is not on screen";
+        auto* button = o->GetComponent<sk::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        button->Press();
+    }
+    // Presses a switch and lets its slide finish.
+    void Flip(const std::string& path) {
+        Press(path);
+        world->RunFrames(30);
+    }
+
+    std::filesystem::path ConsentFile() const { return std::filesystem::path(dir.path().string() + kConsentFileName); }
+    std::vector<uint8_t> ConsentBytes() const {
+        std::ifstream in(ConsentFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::unique_ptr<sk::Content> content;
+};
+
+inline constexpr const char* kWindows = "ConsentScreen/Windows/";
+inline constexpr const char* kFirst = "ConsentScreen/Windows/FirstWindow";
+inline constexpr const char* kSecond = "ConsentScreen/Windows/SecondWindow";
+inline constexpr const char* kThird = "ConsentScreen/Windows/ThirdWindow";
+inline constexpr const char* kFourth = "ConsentScreen/Windows/FourthWindow";
+inline constexpr const char* kSettingsButton = "ConsentScreen/SettingsButton";
+
+}  // namespace game::testing
