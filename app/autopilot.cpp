@@ -8,6 +8,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
 
 namespace skyknock {
 
@@ -24,6 +25,17 @@ constexpr float kApproachGain = 1.2f;  // wanted speed per metre still to go
 constexpr float kCruiseSpeed = 7.0f;
 constexpr float kVelocityGain = 0.6f;  // deflection per metre per second of speed error
 constexpr float kHoverBias = 0.1f;     // the hover sinks slowly; lean on the stick against it
+
+// Presses a button of the screen at `path` (from a root object) when it is on screen.
+bool pressIfShown(sk::World& world, std::string_view root, std::string_view path) {
+    sk::GameObject* r = world.Find(root);
+    sk::Transform* t = r ? r->transform()->Find(path) : nullptr;
+    if (!t || !t->gameObject()->activeInHierarchy()) return false;
+    auto* button = t->gameObject()->GetComponent<sk::Button>();
+    if (!button || !button->interactable) return false;
+    button->Press();
+    return true;
+}
 
 }  // namespace
 
@@ -68,6 +80,9 @@ bool Autopilot::findPlayer(sk::World& world) {
 }
 
 void Autopilot::Update(sk::World& world) {
+    // The consent notice of a fresh installation covers the joystick: play, as a new player
+    // would, with the choices as they stand (analytics on).
+    if (pressIfShown(world, "ConsentScreen", "Windows/FirstWindow/Panel/Play")) return;
     if (!joystick_) joystick_ = world.FindObjectOfType<sk::Joystick>();
     sk::InputSystem* input = sk::InputSystem::Find(world);
     if (!findPlayer(world) || !joystick_ || !input) return;
