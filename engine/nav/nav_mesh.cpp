@@ -12,9 +12,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
 
 namespace sk {
 
@@ -62,23 +62,6 @@ std::vector<Vector2> Hull(std::vector<Vector2> p) {
     }
     h.resize(k > 0 ? k - 1 : 0);
     return h;
-}
-
-// A box collider's size and centre, read through reflection so navigation needs no physics.
-bool ReadBoxCollider(const Component* c, Vector3& size, Vector3& center) {
-    bool found = false;
-    for (const TypeInfo* t = &c->type(); t; t = t->base) {
-        if (t == &c->type() && t->name != "BoxCollider") return false;
-        for (const FieldInfo& f : t->fields) {
-            if (f.name != "size" && f.name != "center") continue;
-            const Json j = f.write(t->fromObject(const_cast<Component*>(c)));
-            if (!j.is_array() || j.size() != 3) continue;
-            Vector3 v(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-            (f.name == "size" ? size : center) = v;
-            found = true;
-        }
-    }
-    return found;
 }
 
 }  // namespace
@@ -286,15 +269,10 @@ bool NavMesh::BuildArena(Vector2 min, Vector2 max, const NavMeshBuildSettings& s
         Transform* t = o->transform();
         NavObstacle ob;
         ob.rotation = t->rotation();
-        Vector3 size(1), center(0);
-        bool box = false;
-        for (auto& c : o->components())
-            if (!c->destroyRequested() && ReadBoxCollider(c.get(), size, center)) {
-                box = true;
-                break;
-            }
-        ob.size = glm::abs(t->lossyScale()) * size;
-        ob.center = box ? t->TransformPoint(center) : t->position();
+        // The box collider's shape where there is one, else the object's own scale.
+        const BoxCollider* box = o->GetComponent<BoxCollider>();
+        ob.size = glm::abs(t->lossyScale()) * (box ? box->size() : Vector3(1));
+        ob.center = box ? t->TransformPoint(box->center()) : t->position();
         obstacles.push_back(ob);
     }
     return Build(min, max, obstacles, settings);

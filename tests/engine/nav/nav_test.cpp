@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
 
 namespace sk::testing {
 namespace {
@@ -111,6 +112,41 @@ TEST(NavMeshAgent, WaitsForAMeshAndStopsAtTheStoppingDistance) {
     ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
     w.RunSeconds(4);
     EXPECT_NEAR(o->transform()->position().x, 3, 0.4f);
+}
+
+// An obstacle's box collider gives the carved shape: its size scaled by the object, around its
+// centre; a size changed after the collider was made counts at the next build.
+TEST(NavMesh, ObstaclesAreCarvedByTheirBoxColliderShape) {
+    struct Case {
+        const char* what;
+        Vector3 scale;
+        Vector3 size;
+        Vector3 center;
+        Vector3 probe;  // sampled within 0.3
+        bool walkable;
+    } cases[] = {
+        {"inside the box", {1, 1, 1}, {1, 8, 1}, {0, -1, 0}, {0, -2, 0}, false},
+        {"beside the box, beyond the agent radius", {1, 1, 1}, {1, 8, 1}, {0, -1, 0}, {-1.2f, -2, 0}, true},
+        {"a wider box covers the same point", {1, 1, 1}, {3, 8, 1}, {0, -1, 0}, {-1.2f, -2, 0}, false},
+        {"the object's scale widens the box", {3, 1, 1}, {1, 8, 1}, {0, -1, 0}, {-1.2f, -2, 0}, false},
+        {"above a box moved down by its centre", {1, 1, 1}, {1, 8, 1}, {0, -3, 0}, {0, 2.5f, 0}, true},
+        {"above the same box centred higher", {1, 1, 1}, {1, 8, 1}, {0, 1, 0}, {0, 2.5f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        NavMesh& nav = NavMesh::Of(w);
+        GameObject* wall = w.CreateGameObject("Wall");
+        wall->setTag("Obstacles");
+        wall->transform()->setLocalScale(c.scale);
+        auto* box = wall->AddComponent<BoxCollider>();
+        box->setSize({0.1f, 0.1f, 0.1f});
+        box->setCenter(c.center);
+        box->setSize(c.size);
+        ASSERT_TRUE(nav.BuildArena({-10, -5}, {10, 5}));
+        NavMeshHit hit;
+        EXPECT_EQ(nav.Sample(c.probe, hit, 0.3f, AllAreas::Mask), c.walkable);
+    }
 }
 
 }  // namespace
