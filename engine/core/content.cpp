@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/asset.h"
+#include "engine/core/content_checks.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -526,6 +527,7 @@ void Content::readBuildSettings(World& world) {
 
 bool Content::Load(World& world) {
     errors_.clear();
+    assetLocations_.clear();
     world.MakeCurrent();
     readBuildSettings(world);
 
@@ -592,6 +594,7 @@ bool Content::Load(World& world) {
             auto* asset = static_cast<Asset*>(world.assets().Add(
                 std::unique_ptr<Asset>(static_cast<Asset*>(object.release()))));
             assets.push_back({asset, &a, assetFileNames[f], i});
+            assetLocations_[asset] = {assetFileNames[f], "/assets/" + std::to_string(i)};
         }
     }
 
@@ -719,6 +722,9 @@ std::vector<ContentError> Content::Check(const std::filesystem::path& root) {
         }
         errors.insert(errors.end(), content.errors_.begin() + before, content.errors_.end());
     }
+    // The game's own checks see every scene at once, built and never woken.
+    ContentReport report(world, content.assetLocations_, errors);
+    RunContentChecks(world, report);
     return errors;
 }
 

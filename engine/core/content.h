@@ -14,6 +14,7 @@
 namespace sk {
 
 class World;
+class Asset;
 
 class Content : public SceneBuilder {
 public:
@@ -41,6 +42,8 @@ private:
     std::vector<std::string> scenes_;
     std::map<std::string, Json> sceneCache_;
     std::vector<ContentError> errors_;
+    // Where each asset was declared: file and JSON pointer, for the game's own checks.
+    std::map<const Asset*, std::pair<std::string, std::string>> assetLocations_;
     bool logSceneErrors_ = true;
 };
 

@@ -1,0 +1,53 @@
+#include "game/economy/upgrade_scriptable.h"
+
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "game/economy/upgrade_progression_curve.h"
+
+namespace game {
+
+SK_REFLECT(UpgradeScriptable) {
+    t.field("currencyInt", &UpgradeScriptable::currencyInt);
+    t.field("level", &UpgradeScriptable::level);
+    t.field("priceCurveUpgradeInt", &UpgradeScriptable::priceCurveUpgradeInt);
+    t.method("AddCoins", &UpgradeScriptable::AddCoins);
+    t.method("Upgrade", &UpgradeScriptable::Upgrade);
+    t.method("ManualForcedUpgrade", &UpgradeScriptable::ManualForcedUpgrade);
+}
+
+int32_t UpgradeScriptable::balance() const { return currencyInt.Variable ? currencyInt.Variable->Value : 0; }
+int32_t UpgradeScriptable::currentLevel() const { return level.Variable ? level.Variable->Value : 0; }
+
+int32_t UpgradeScriptable::Price() {
+    return priceCurveUpgradeInt ? priceCurveUpgradeInt->GetValueAtLevel(currentLevel()) : 0;
+}
+
+void UpgradeScriptable::AddCoins(int32_t coins) {
+    if (!currencyInt.Variable) return;
+    currencyInt.Variable->MyValue(currencyInt.Variable->Value + coins);
+    sk::log::Error("we have added {0} to currency. {1}", coins, currencyInt.Variable->Value);
+}
+
+bool UpgradeScriptable::CanUpgrade() {
+    // In 64 bits: a negative balance minus a large price must not wrap into "affordable".
+    return static_cast<int64_t>(balance()) - Price() >= 0;
+}
+
+void UpgradeScriptable::Upgrade() {
+    const int32_t price = Price();
+    if (!currencyInt.Variable || !level.Variable) {
+        sk::log::Error("Upgrade \"{}\": its coin balance and level must both name a value asset", name());
+    } else if (static_cast<int64_t>(balance()) - price < 0) {
+        sk::log::Info("Not enough money");
+    } else {
+        currencyInt.Variable->MyValue(balance() - price);
+        level.Variable->MyValue(currentLevel() + 1);
+    }
+    OnUpgradeTried.Invoke();
+}
+
+void UpgradeScriptable::ManualForcedUpgrade() {
+    if (level.Variable) level.Variable->MyValue(currentLevel() + 1);
+}
+
+}  // namespace game

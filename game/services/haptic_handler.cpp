@@ -1,0 +1,57 @@
+#include "game/services/haptic_handler.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+
+namespace game {
+
+SK_REFLECT(HapticHandler) { t.method("OnHapticRequest", &HapticHandler::OnHapticRequest); }
+
+SK_REFLECT(CallHaptic) {
+    t.field("myHaptic", &CallHaptic::myHaptic);
+    t.method("DeliverHaptic", &CallHaptic::DeliverHaptic);
+    t.method("ManualHaptic", &CallHaptic::ManualHaptic);
+}
+
+SK_REFLECT(FunctionPicker) {
+    t.field("InspectedObject", &FunctionPicker::InspectedObject);
+    t.field("MethodToCall", &FunctionPicker::MethodToCall);
+    t.field("scriptType", &FunctionPicker::scriptType);
+    t.method("InvokeSelectedMethod", &FunctionPicker::InvokeSelectedMethod);
+    t.method("LightHaptic", &FunctionPicker::LightHaptic);
+    t.method("MediumHaptic", &FunctionPicker::MediumHaptic);
+    t.method("HeavyHaptic", &FunctionPicker::HeavyHaptic);
+    t.method("SoftHaptic", &FunctionPicker::SoftHaptic);
+}
+
+void PlayHaptic(sk::World& world, sk::HapticTypes type) {
+    sk::Haptics::Of(world).Play(type, /*defaultToRegularVibrate=*/false, /*allowRumble=*/false, /*controllerId=*/-1);
+}
+
+void HapticHandler::OnHapticRequest(int32_t level) {
+    switch (level) {
+        case 0: PlayHaptic(world(), sk::HapticTypes::SoftImpact); break;
+        case 1: PlayHaptic(world(), sk::HapticTypes::LightImpact); break;
+        case 2: PlayHaptic(world(), sk::HapticTypes::MediumImpact); break;
+        case 3: PlayHaptic(world(), sk::HapticTypes::HeavyImpact); break;
+        default: break;
+    }
+}
+
+void CallHaptic::DeliverHaptic() { PlayHaptic(world(), myHaptic); }
+
+void CallHaptic::ManualHaptic(sk::HapticTypes pattern) { PlayHaptic(world(), pattern); }
+
+void FunctionPicker::InvokeSelectedMethod() {
+    // Only operations without arguments qualify; the name may not be InvokeSelectedMethod itself.
+    for (const sk::MethodInfo* m : type().findMethods(MethodToCall))
+        if (m->params.empty() && m->name != "InvokeSelectedMethod") {
+            m->invoke(this, {});
+            return;
+        }
+    sk::log::Warning("FunctionPicker on \"{}\": no operation \"{}\" without arguments", gameObject()->name(),
+                     MethodToCall);
+}
+
+}  // namespace game
