@@ -14,8 +14,7 @@
 namespace sk {
 
 SK_REFLECT(RatingPromptDialog) {
-    t.field("rateButton", &RatingPromptDialog::rateButton);
-    t.field("laterButton", &RatingPromptDialog::laterButton);
+    SK_FIELDS(rateButton, laterButton);
 }
 
 void RatingPromptDialog::Start() {

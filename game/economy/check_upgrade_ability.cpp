@@ -8,18 +8,12 @@
 namespace game {
 
 SK_REFLECT(CheckUpgradeAbility) {
-    t.field("damageShade", &CheckUpgradeAbility::damageShade);
-    t.field("healthShade", &CheckUpgradeAbility::healthShade);
-    t.field("healthUpgrade", &CheckUpgradeAbility::healthUpgrade);
-    t.field("damageUpgrade", &CheckUpgradeAbility::damageUpgrade);
-    t.field("onboarding", &CheckUpgradeAbility::onboarding);
-    t.method("CheckAbility", &CheckUpgradeAbility::CheckAbility);
+    SK_FIELDS(damageShade, healthShade, healthUpgrade, damageUpgrade, onboarding);
+    SK_METHODS(CheckAbility);
 }
 
 SK_REFLECT(UpgradeManager) {
-    t.field("damage", &UpgradeManager::damage);
-    t.field("health", &UpgradeManager::health);
-    t.field("money", &UpgradeManager::money);
+    SK_FIELDS(damage, health, money);
 }
 
 void CheckUpgradeAbility::Start() {

@@ -7,17 +7,11 @@
 namespace game {
 
 SK_REFLECT(CurveReader) {
-    t.field("level", &CurveReader::level);
-    t.field("useIntCurve", &CurveReader::useIntCurve);
-    t.field("upgradeCurveInt", &CurveReader::upgradeCurveInt);
-    t.field("upgradeCurveFloat", &CurveReader::upgradeCurveFloat);
+    SK_FIELDS(level, useIntCurve, upgradeCurveInt, upgradeCurveFloat);
 }
 
 SK_REFLECT(UpgradableValue) {
-    t.field("level", &UpgradableValue::level);
-    t.field("useIntCurve", &UpgradableValue::useIntCurve);
-    t.field("upgradeCurveInt", &UpgradableValue::upgradeCurveInt);
-    t.field("upgradeCurveFloat", &UpgradableValue::upgradeCurveFloat);
+    SK_FIELDS(level, useIntCurve, upgradeCurveInt, upgradeCurveFloat);
 }
 
 namespace {

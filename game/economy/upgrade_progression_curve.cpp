@@ -13,21 +13,13 @@
 namespace game {
 
 SK_REFLECT(UpgradeProgressionCurveInt) {
-    t.field("lvlProgressionCurve", &UpgradeProgressionCurveInt::lvlProgressionCurve);
-    t.field("numberOfLevels", &UpgradeProgressionCurveInt::numberOfLevels);
-    t.field("maxLevel", &UpgradeProgressionCurveInt::maxLevel);
-    t.field("startLevel", &UpgradeProgressionCurveInt::startLevel);
-    t.field("Level", &UpgradeProgressionCurveInt::Level);
-    t.method("SetLevelPoints", &UpgradeProgressionCurveInt::SetLevelPoints);
+    SK_FIELDS(lvlProgressionCurve, numberOfLevels, maxLevel, startLevel, Level);
+    SK_METHODS(SetLevelPoints);
 }
 
 SK_REFLECT(UpgradeProgressionCurveFloat) {
-    t.field("lvlProgressionCurve", &UpgradeProgressionCurveFloat::lvlProgressionCurve);
-    t.field("numberOfLevels", &UpgradeProgressionCurveFloat::numberOfLevels);
-    t.field("maxLevel", &UpgradeProgressionCurveFloat::maxLevel);
-    t.field("startLevel", &UpgradeProgressionCurveFloat::startLevel);
-    t.field("Level", &UpgradeProgressionCurveFloat::Level);
-    t.method("SetLevelPoints", &UpgradeProgressionCurveFloat::SetLevelPoints);
+    SK_FIELDS(lvlProgressionCurve, numberOfLevels, maxLevel, startLevel, Level);
+    SK_METHODS(SetLevelPoints);
 }
 
 namespace {

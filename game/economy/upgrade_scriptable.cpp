@@ -7,12 +7,8 @@
 namespace game {
 
 SK_REFLECT(UpgradeScriptable) {
-    t.field("currencyInt", &UpgradeScriptable::currencyInt);
-    t.field("level", &UpgradeScriptable::level);
-    t.field("priceCurveUpgradeInt", &UpgradeScriptable::priceCurveUpgradeInt);
-    t.method("AddCoins", &UpgradeScriptable::AddCoins);
-    t.method("Upgrade", &UpgradeScriptable::Upgrade);
-    t.method("ManualForcedUpgrade", &UpgradeScriptable::ManualForcedUpgrade);
+    SK_FIELDS(currencyInt, level, priceCurveUpgradeInt);
+    SK_METHODS(AddCoins, Upgrade, ManualForcedUpgrade);
 }
 
 int32_t UpgradeScriptable::balance() const { return currencyInt.Variable ? currencyInt.Variable->Value : 0; }

@@ -6,23 +6,16 @@
 
 namespace game {
 
-SK_REFLECT(HapticHandler) { t.method("OnHapticRequest", &HapticHandler::OnHapticRequest); }
+SK_REFLECT(HapticHandler) { SK_METHODS(OnHapticRequest); }
 
 SK_REFLECT(CallHaptic) {
-    t.field("myHaptic", &CallHaptic::myHaptic);
-    t.method("DeliverHaptic", &CallHaptic::DeliverHaptic);
-    t.method("ManualHaptic", &CallHaptic::ManualHaptic);
+    SK_FIELDS(myHaptic);
+    SK_METHODS(DeliverHaptic, ManualHaptic);
 }
 
 SK_REFLECT(FunctionPicker) {
-    t.field("InspectedObject", &FunctionPicker::InspectedObject);
-    t.field("MethodToCall", &FunctionPicker::MethodToCall);
-    t.field("scriptType", &FunctionPicker::scriptType);
-    t.method("InvokeSelectedMethod", &FunctionPicker::InvokeSelectedMethod);
-    t.method("LightHaptic", &FunctionPicker::LightHaptic);
-    t.method("MediumHaptic", &FunctionPicker::MediumHaptic);
-    t.method("HeavyHaptic", &FunctionPicker::HeavyHaptic);
-    t.method("SoftHaptic", &FunctionPicker::SoftHaptic);
+    SK_FIELDS(InspectedObject, MethodToCall, scriptType);
+    SK_METHODS(InvokeSelectedMethod, LightHaptic, MediumHaptic, HeavyHaptic, SoftHaptic);
 }
 
 void PlayHaptic(sk::World& world, sk::HapticTypes type) {

@@ -73,7 +73,7 @@ TEST_F(ShippedContent, ACorruptedRecordNeitherCrashesNorIsLost) {
     std::string problem;
     DataRaw stored;
     EXPECT_TRUE(RecordFromJson(std::string_view(Stored()), stored, problem)) << problem;
-    EXPECT_EQ(stored.saveDataHolders.size(), 5u);
+    EXPECT_EQ(stored.saveDataHolders.size(), world->FindObjectOfType<DataCenter>()->dataContainers.size());
 }
 
 }  // namespace
