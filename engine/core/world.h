@@ -28,8 +28,8 @@ class Preferences;
 // Where a system runs within each phase of the frame (BeginFrame, FixedStep, EndFrame), lowest
 // first, whichever system was installed first: physics steps the bodies before navigation moves
 // its agents; input takes this frame's touches before the UI; the UI lays itself out before the
-// renderer draws it.
-enum class SystemOrder : int { Physics = 100, Navigation = 200, Input = 300, UI = 400, Renderer = 500 };
+// renderer draws it. Outside services (haptics, browser, prompts) come last: they only keep state.
+enum class SystemOrder : int { Physics = 100, Navigation = 200, Input = 300, UI = 400, Renderer = 500, Services = 600 };
 
 // An engine service plugged into the frame loop (physics, navigation, rendering, input).
 class EngineSystem {

@@ -18,6 +18,7 @@ public:
     explicit Browser(World& world) {}
     ~Browser() override;
     static Browser& Of(World& world);
+    SystemOrder order() const override { return SystemOrder::Services; }
 
     // True when the address was accepted and handed to the launcher. Anything but a plain
     // http(s) address with a host (other schemes, spaces, control characters) is refused and

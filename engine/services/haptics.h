@@ -36,6 +36,7 @@ class Haptics : public EngineSystem {
 public:
     explicit Haptics(World& world) : world_(world) {}
     static Haptics& Of(World& world);
+    SystemOrder order() const override { return SystemOrder::Services; }
 
     bool HapticsActive() const { return active_; }
     void SetHapticsActive(bool active) { active_ = active; }

@@ -23,6 +23,7 @@ class RatingPrompt : public EngineSystem {
 public:
     explicit RatingPrompt(World& world) : world_(world) {}
     static RatingPrompt& Of(World& world);
+    SystemOrder order() const override { return SystemOrder::Services; }
 
     std::string storeAddress = "https://skyknock.games/rate";
     int requiredEvents = 3;
