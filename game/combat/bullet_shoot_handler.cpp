@@ -1,0 +1,169 @@
+#include "game/combat/bullet_shoot_handler.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/combat/bullet_initializer.h"
+#include "game/combat/recoil_handler.h"
+#include "game/core/contracts.h"
+#include "game/core/extension_methods.h"
+#include "game/core/game_event.h"
+#include "game/core/input_manager.h"
+
+namespace game {
+
+SK_REFLECT(BulletShootHandler) {
+    using B = BulletShootHandler;
+    t.field("bullet", &B::bullet);
+    t.field("bulletSpeed", &B::bulletSpeed);
+    t.field("bulletPower", &B::bulletPower);
+    t.field("bulletDamage", &B::bulletDamage);
+    t.field("firerate", &B::firerate);
+    t.field("clipSize", &B::clipSize);
+    t.field("shotGun", &B::shotGun);
+    t.field("shotgunPallets", &B::shotgunPallets);
+    t.field("recoil", &B::recoil);
+    t.field("BulletSpawn", &B::BulletSpawn);
+    t.field("OnGunFired", &B::OnGunFired);
+    t.field("OnWeaponDepletedGlobalEvent_empty", &B::OnWeaponDepletedGlobalEvent_empty);
+    t.field("dropLifetime", &B::dropLifetime);
+    t.method("OnWeaponShootReady", &B::OnWeaponShootReady);
+    t.method("ShootBullet", &B::ShootBullet);
+    t.method("ShootRegular", &B::ShootRegular);
+    t.method("ShootShootGun", &B::ShootShootGun);
+}
+
+namespace {
+
+// The gun's haptic is played through its reflected operation, so the gun needs nothing more
+// than a component that offers "DeliverHaptic".
+void callOperation(sk::Component* c, const char* operation) {
+    if (!c) return;
+    for (const sk::MethodInfo* m : c->type().findMethods(operation))
+        if (m->params.empty()) {
+            m->invoke(c->type().fromObject(c), {});
+            return;
+        }
+}
+
+}  // namespace
+
+void BulletShootHandler::Start() {
+    myCollider_ = GetComponent<sk::SphereCollider>();
+    body_ = GetComponent<sk::Rigidbody>();
+    recoilHandler_ = GetComponent<RecoilHandler>();
+}
+
+void BulletShootHandler::OnWeaponShootReady() {
+    if (!myCollider_) Start();
+    sk::GameObject* root = transform()->root()->gameObject();
+    mySender_ = root->GetComponent<ITarget>();
+    totargetDirection_ = root->GetComponentInChildren<ITargetProvider>();
+    if (InputManager* input = GetComponentInParent<InputManager>()) {
+        inputManager_ = input;
+        if (!subscribed_) shootId_ = input->OnInputUpAction.Add(this, [this] { ShootBullet(); });
+        subscribed_ = true;
+    }
+    if (sk::SphereCollider* c = myCollider_.get()) c->setEnabled(false);
+    for (auto& c : gameObject()->components())
+        if (c->type().name == "CallHaptic") cHaptic_ = c.get();
+}
+
+void BulletShootHandler::ShootBullet() {
+    ITargetProvider* provider = totargetDirection_.get();
+    ITarget* target = provider ? provider->GetTarget() : nullptr;
+    if (!target || target->Dead()) return;
+    if (shotGun) ShootShootGun();
+    else ShootRegular();
+    clipSize -= 1;
+    if (clipSize > 0) return;
+    drop();
+}
+
+void BulletShootHandler::drop() {
+    if (sk::Rigidbody* b = body_.get()) {
+        b->setIsKinematic(false);
+        b->setUseGravity(true);
+        b->setConstraints(sk::RigidbodyConstraints{});
+        b->setDrag(0);
+        b->setAngularDrag(0);
+    }
+    if (sk::SphereCollider* c = myCollider_.get()) c->setEnabled(false);
+    transform()->SetParent(nullptr);
+    unsubscribe();
+    if (GameEvent* e = OnWeaponDepletedGlobalEvent_empty.get()) e->Raise();
+    OnDepletedAmmo.Invoke();
+    if (dropLifetime > 0) world().Destroy(gameObject(), dropLifetime);
+}
+
+void BulletShootHandler::unsubscribe() {
+    if (InputManager* input = inputManager_.get(); input && subscribed_) input->OnInputUpAction.Remove(shootId_);
+    shootId_ = 0;
+    subscribed_ = false;
+}
+
+void BulletShootHandler::OnDisable() { unsubscribe(); }
+
+void BulletShootHandler::spawnBullet(const sk::Quaternion& rotation) {
+    sk::Transform* muzzle = BulletSpawn.get();
+    const sk::GameObject* source = bullet.get();
+    if (!muzzle || !source) return;
+    const sk::Vector3 at = ExtensionMethods::FlattenedXY(muzzle->position());
+    sk::GameObject* copy = world().Instantiate(source, at, rotation);
+    if (!copy) return;
+    const sk::Vector3 velocity = muzzle->forward() * bulletSpeed;
+    if (auto* b = copy->GetComponent<BulletInitializer>()) {
+        b->bulletDamage = bulletDamage;
+        b->bulletPower = bulletPower;
+        b->toIgnore = mySender_.get();
+        if (sk::Rigidbody* body = b->bulletRigid.get()) body->setVelocity(velocity);
+    } else if (auto* body = copy->GetComponent<sk::Rigidbody>()) {
+        body->setVelocity(velocity);
+    }
+}
+
+// Points the muzzle along its parent's forward turned, in world space, by Euler angles in
+// degrees (z, then x, then y).
+static void aimMuzzle(sk::Transform* muzzle, const sk::Vector3& euler) {
+    const sk::Transform* p = muzzle->parent();
+    const sk::Quaternion base = p ? p->rotation() : muzzle->rotation();
+    muzzle->setRotation(sk::QuaternionFromEuler(euler) * base);
+}
+
+void BulletShootHandler::ShootRegular() {
+    sk::Transform* muzzle = BulletSpawn.get();
+    if (muzzle) {
+        const float x = sk::Random::Range(-recoil, recoil);
+        const float y = sk::Random::Range(-recoil, recoil);
+        const float z = sk::Random::Range(-recoil, recoil);
+        aimMuzzle(muzzle, {x, y, z});
+        spawnBullet(muzzle->rotation());
+    }
+    afterShot();
+}
+
+void BulletShootHandler::ShootShootGun() {
+    sk::Transform* muzzle = BulletSpawn.get();
+    if (muzzle)
+        for (int32_t i = 0; i < shotgunPallets; ++i) {
+            const float d = static_cast<float>(sk::Random::Range(-10, 10));
+            const float e = static_cast<float>(sk::Random::Range(-10, 10));
+            aimMuzzle(muzzle, {d, 0, e});
+            spawnBullet(sk::Quaternion(1, 0, 0, 0));
+        }
+    afterShot();
+}
+
+void BulletShootHandler::afterShot() {
+    if (RecoilHandler* r = recoilHandler_.get()) r->OnGunFiredAddRecoil();
+    OnGunFiredCallbacks.Invoke();
+    OnGunFired.Invoke();
+    const ITarget* holder = mySender_.get();
+    if (holder && holder->PlayerOrAi()) callOperation(cHaptic_.get(), "DeliverHaptic");
+}
+
+}  // namespace game

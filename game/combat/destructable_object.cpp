@@ -1,0 +1,35 @@
+#include "game/combat/destructable_object.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "game/combat/blip_me.h"
+#include "game/core/game_event.h"
+
+namespace game {
+
+SK_REFLECT(DestructableObject) {
+    t.field("health", &DestructableObject::health);
+    t.method("HitMe", &DestructableObject::HitMe);
+}
+
+void DestructableObject::Start() {
+    gameObject()->setName(std::to_string(sk::Random::Range(10000, 99999)));
+    onObstacleDestroyed_ = world().assets().Find<GameEvent>("OnObstacleDestroyed");
+    blip_ = GetComponent<BlipMe>();
+}
+
+void DestructableObject::HitMe(int32_t damage) {
+    health -= static_cast<float>(damage);
+    if (BlipMe* b = blip_.get()) b->SimpleBlip();
+    if (health <= 0) {
+        if (GameEvent* e = onObstacleDestroyed_.get()) e->Raise();
+        world().Destroy(gameObject(), 0.1f);
+    }
+}
+
+void DestructableObject::MyAction(sk::Vector3) { sk::log::Info("Destructible hit"); }
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#include "game/combat/gun_pickup_rotation.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+
+namespace game {
+
+SK_REFLECT(GunPickupRotation) {
+    t.field("rotateGun", &GunPickupRotation::rotateGun);
+    t.field("gunRotation", &GunPickupRotation::gunRotation);
+    t.field("rotationSpeed", &GunPickupRotation::rotationSpeed);
+    t.field("startRotation", &GunPickupRotation::startRotation);
+    t.field("pickupParticle", &GunPickupRotation::pickupParticle);
+}
+
+void GunPickupRotation::Start() { StartRoutine(RotatePickup()); }
+
+sk::Routine GunPickupRotation::RotatePickup() {
+    while (rotateGun) {
+        if (sk::Transform* part = gunRotation.get()) {
+            const float degrees = rotationSpeed * sk::Time::deltaTime();
+            part->setLocalRotation(part->localRotation() * glm::angleAxis(glm::radians(degrees), sk::axis::forward));
+        }
+        co_await sk::NextFrame();
+    }
+    if (sk::Transform* part = gunRotation.get()) part->setLocalEulerAngles(startRotation);
+    if (sk::GameObject* p = pickupParticle.get()) p->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,261 @@
+// Health, armour and death on the shipped fighter; guns in the hand, bullets in flight and
+// what they hit, with real physics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/constant_force.h"
+#include "game/combat/bullet_initializer.h"
+#include "game/combat/weapon_settings.h"
+#include "game/core/game_event.h"
+#include "tests/game/combat/combat_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class HealthTest : public CombatFixture {};
+
+TEST_F(HealthTest, ArmourTakesWholeHitsThenHealthFalls) {
+    sk::GameObject* f = Spawn({0, 0.05f, 0});
+    StartRound();
+    HealthHandler* h = Health(f);
+    ASSERT_TRUE(h->announced());
+    ASSERT_EQ(h->startHealth(), 100);
+    int hits = 0;
+    h->OnHit().Add([&] { ++hits; });
+    struct Step {
+        int armourBefore, damage, armourAfter, healthAfter, hitsAfter;
+    };
+    h->Armor(30);
+    for (const Step& s : {Step{30, 80, 0, 100, 0}, Step{0, 80, 0, 20, 1}, Step{0, 5, 0, 15, 2}}) {
+        EXPECT_EQ(h->Armor(), s.armourBefore);
+        h->Damage(s.damage, nullptr);
+        EXPECT_EQ(h->Armor(), s.armourAfter);
+        EXPECT_EQ(h->Health(), s.healthAfter);
+        EXPECT_EQ(hits, s.hitsAfter);
+    }
+    EXPECT_FLOAT_EQ(h->healthTracker()->Value, 0.15f);
+    h->Armor(150);
+    EXPECT_EQ(h->Armor(), 100);
+    h->Armor(-5);
+    EXPECT_EQ(h->Armor(), 0);
+    h->Health(500);  // a heal never passes the start health
+    EXPECT_EQ(h->Health(), 100);
+    EXPECT_FLOAT_EQ(h->healthTracker()->Value, 1.0f);
+}
+
+TEST_F(HealthTest, WaitsForTheRoundBeforeAnnouncingItself) {
+    sk::GameObject* f = Spawn({0, 0.05f, 0});
+    world.RunSeconds(1.0f);
+    EXPECT_FALSE(Health(f)->announced());
+    StartRound();
+    EXPECT_TRUE(Health(f)->announced());
+}
+
+TEST_F(HealthTest, PlayerHitsRaisePopupAndHapticOpponentHitsDoNot) {
+    sk::GameObject* player = Spawn({-3, 0.05f, 0}, true);
+    sk::GameObject* bot = Spawn({3, 0.05f, 0});
+    StartRound();
+    auto* popups = world.assets().Find<GameEvent>("OnPopupRequested");
+    auto* haptics = world.assets().Find<GameEvent>("OnLightImpactRequest");
+    std::vector<int> popupAmounts, levels;
+    popups->OnPopupRequested.Add([&](int a, int type, sk::Vector3) { popupAmounts.push_back(a * 10 + type); });
+    haptics->OnRaiseInt.Add([&](int l) { levels.push_back(l); });
+    Target(bot)->HitMe(30, Target(player));
+    EXPECT_EQ(Health(bot)->Health(), 70);
+    EXPECT_EQ(popupAmounts, (std::vector<int>{300}));
+    EXPECT_EQ(levels, (std::vector<int>{2}));
+    Target(player)->HitMe(30, Target(bot));
+    EXPECT_EQ(Health(player)->Health(), 70);
+    EXPECT_EQ(popupAmounts.size(), 1u);
+    EXPECT_EQ(levels.size(), 1u);
+}
+
+TEST_F(HealthTest, DiesOnceGoesLimpAndIsReportedOnce) {
+    sk::GameObject* player = Spawn({-3, 0.05f, 0}, true);
+    sk::GameObject* bot = Spawn({3, 0.05f, 0});
+    StartRound();
+    auto* changed = world.assets().Find<GameEvent>("OnHealthHandlerChanged");
+    std::vector<std::string> order;
+    int deadReports = 0;
+    changed->OnHealthHandlerChanged.Add([&](IHealthHandler* h) {
+        if (h->Dead()) ++deadReports;
+        order.push_back("referee");
+    });
+    world.assets().Find<GameEvent>("OnKillPopupFeedback")->OnRaise.Add([&] { order.push_back("kill popup"); });
+    world.assets().Find<GameEvent>("OnPlayerKilledAi")->OnRaise.Add([&] { order.push_back("killed ai"); });
+    bool deadDuringOnDied = true;
+    Health(bot)->OnDied().Add([&] {
+        deadDuringOnDied = Health(bot)->Dead();
+        EXPECT_TRUE(Target(bot)->Dead());
+        order.push_back("died");
+    });
+    Target(bot)->HitMe(100, Target(player));
+    Target(bot)->HitMe(100, Target(player));
+    EXPECT_TRUE(Health(bot)->Dead());
+    EXPECT_FALSE(deadDuringOnDied);
+    EXPECT_EQ(deadReports, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"kill popup", "killed ai", "died", "referee"}));
+    // Limp: no hover, no drag, limbs free of their freezes; the pelvis keeps its own.
+    EXPECT_EQ(Body(bot, "Pelvis")->gameObject()->GetComponent<sk::ConstantForce>()->force, sk::Vector3(0));
+    EXPECT_FALSE(Body(bot, "Pelvis/Chest")->gameObject()->GetComponent<sk::ConstantForce>()->enabled());
+    EXPECT_NE(Body(bot, "Pelvis")->constraints().bits, 0u);
+    for (sk::Rigidbody* b : bot->GetComponentsInChildren<sk::Rigidbody>()) {
+        EXPECT_EQ(b->drag(), 0) << b->gameObject()->name();
+        if (b->gameObject()->name() != "Pelvis") EXPECT_EQ(b->constraints().bits, 0u) << b->gameObject()->name();
+    }
+    const float before = Body(bot, "Pelvis")->position().y;
+    world.RunSeconds(1.5f);
+    EXPECT_LT(Body(bot, "Pelvis")->position().y, before);  // it falls in a heap
+}
+
+class ShootingTest : public CombatFixture {};
+
+TEST_F(ShootingTest, HeldGunTakesItsSettingsAndTellsTheFireRate) {
+    sk::GameObject* a = Spawn({-12, 0.05f, 0}, true);
+    StartRound();
+    sk::GameObject* gun = Arm(a, "guns/SMG");
+    auto* settings = world.assets().Find<WeaponSettings>("SMG_Settings");
+    auto* shooter = gun->GetComponent<BulletShootHandler>();
+    EXPECT_TRUE(gun->GetComponent<InitializeWeaponToShoot>()->weaponAttached());
+    EXPECT_TRUE(shooter->subscribed());
+    EXPECT_EQ(shooter->clipSize, settings->clipSize);
+    EXPECT_EQ(shooter->bulletDamage, settings->bulletDamage);  // no ability reader: base damage
+    EXPECT_FLOAT_EQ(a->GetComponent<TestShooterInput>()->firerate, settings->fireRate);
+    EXPECT_EQ(gun->transform()->parent()->gameObject()->name(), "WeaponAttachmentPoint");
+    EXPECT_FALSE(gun->GetComponent<sk::SphereCollider>()->enabled());
+    EXPECT_TRUE(gun->transform()->Find("ShootPointer")->gameObject()->activeSelf());
+}
+
+TEST_F(ShootingTest, NoTargetNoShot) {
+    sk::GameObject* a = Spawn({-12, 0.05f, 0});
+    StartRound();
+    sk::GameObject* gun = Arm(a, "guns/Pistol");
+    const int clip = gun->GetComponent<BulletShootHandler>()->clipSize;
+    a->GetComponent<TestShooterInput>()->Fire();
+    EXPECT_EQ(gun->GetComponent<BulletShootHandler>()->clipSize, clip);
+    EXPECT_TRUE(world.FindObjectsOfType<BulletInitializer>().empty());
+}
+
+TEST_F(ShootingTest, BulletHitsAStandingFighterThroughArmour) {
+    sk::GameObject* a = Spawn({-12, 0.05f, 0}, true);
+    sk::GameObject* b = Spawn({-5, 0.05f, 0});
+    StartRound();
+    Face(a, b);
+    Arm(a, "guns/Pistol");
+    Health(b)->Armor(20);
+    const int damage = world.assets().Find<WeaponSettings>("Gun_Settings")->bulletDamage;
+    a->GetComponent<TestShooterInput>()->Fire();
+    ASSERT_EQ(world.FindObjectsOfType<BulletInitializer>().size(), 1u);
+    world.RunSeconds(0.5f);
+    EXPECT_EQ(Health(b)->Armor(), 20 - damage);
+    EXPECT_EQ(Health(b)->Health(), 100);
+    EXPECT_TRUE(world.FindObjectsOfType<BulletInitializer>().empty());  // gone at the hit
+    Health(b)->Armor(0);
+    a->GetComponent<TestShooterInput>()->Fire();
+    world.RunSeconds(0.5f);
+    EXPECT_LT(Health(b)->Health(), 100);
+    EXPECT_GE(Health(b)->Health(), 100 - (damage + static_cast<int>(damage * 0.45f)));
+}
+
+TEST_F(ShootingTest, FastBulletDoesNotPassThroughAnArm) {
+    sk::GameObject* b = Spawn({-5, 0.05f, 0});
+    StartRound();
+    sk::Rigidbody* arm = Body(b, "Pelvis/Chest/LeftUpperArm");
+    const sk::Vector3 armAt = arm->position();
+    sk::GameObject* bullet =
+        world.Instantiate(world.assets().FindTemplate("bullets/Bullet"), {armAt.x - 8, armAt.y, 0}, sk::Quaternion(1, 0, 0, 0));
+    auto* init = bullet->GetComponent<BulletInitializer>();
+    init->bulletDamage = 7;
+    init->bulletPower = 1;
+    init->bulletRigid->setVelocity({200, 0, 0});
+    sk::Ref<sk::GameObject> ref(bullet);
+    world.RunSeconds(0.3f);
+    EXPECT_EQ(Health(b)->Health(), 93);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ShootingTest, ShotgunFansItsPelletsAsSet) {
+    sk::GameObject* a = Spawn({-12, 0.05f, 0});
+    sk::GameObject* b = Spawn({-4, 0.05f, 0});
+    StartRound();
+    Face(a, b);
+    sk::GameObject* gun = Arm(a, "guns/Shotgun");
+    auto* shooter = gun->GetComponent<BulletShootHandler>();
+    int fired = 0;
+    shooter->OnGunFiredCallbacks.Add([&] { ++fired; });
+    const int clip = shooter->clipSize;
+    a->GetComponent<TestShooterInput>()->Fire();
+    const std::vector<BulletInitializer*> pellets = world.FindObjectsOfType<BulletInitializer>();
+    ASSERT_EQ(static_cast<int>(pellets.size()), shooter->shotgunPallets);
+    EXPECT_EQ(shooter->clipSize, clip - 1);
+    EXPECT_EQ(fired, 1);
+    const sk::Vector3 aim = gun->transform()->forward();
+    float widest = 0;
+    for (BulletInitializer* p : pellets) {
+        const sk::Vector3 v = p->bulletRigid->velocity();
+        EXPECT_NEAR(p->transform()->position().z, 0, 1e-4f);
+        const float degrees = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(v), aim), -1.0f, 1.0f)));
+        EXPECT_LE(degrees, 14.2f);  // two draws of at most 10 degrees
+        EXPECT_NEAR(glm::length(v), shooter->bulletSpeed, shooter->bulletSpeed * 0.02f + 1e-3f);
+        widest = std::max(widest, degrees);
+    }
+    EXPECT_GT(widest, 1.0f);  // a fan, not a line
+}
+
+TEST_F(ShootingTest, EmptyGunDropsAndCannotBeTakenAgain) {
+    sk::GameObject* a = Spawn({-12, 0.05f, 0}, true);
+    sk::GameObject* b = Spawn({-5, 0.05f, 0});
+    StartRound();
+    Face(a, b);
+    sk::GameObject* gun = Arm(a, "guns/Pistol");
+    auto* shooter = gun->GetComponent<BulletShootHandler>();
+    shooter->clipSize = 3;
+    int depletedEvents = 0;
+    world.assets().Find<GameEvent>("OnWeaponDepleted")->OnRaise.Add([&] { ++depletedEvents; });
+    auto* attach = a->GetComponentInChildren<WeaponAttachHandler>();
+    for (int shot = 0; shot < 3; ++shot) {
+        EXPECT_TRUE(attach->weaponAttached());
+        a->GetComponent<TestShooterInput>()->Fire();
+        world.RunFrames(2);
+    }
+    EXPECT_EQ(depletedEvents, 1);
+    EXPECT_FALSE(attach->weaponAttached());
+    EXPECT_EQ(gun->transform()->parent(), nullptr);
+    EXPECT_TRUE(gun->GetComponent<InitializeWeaponToShoot>()->usedUp());
+    EXPECT_FALSE(shooter->subscribed());
+    EXPECT_FALSE(gun->GetComponent<sk::Rigidbody>()->isKinematic());
+    EXPECT_FALSE(gun->transform()->Find("ShootPointer")->gameObject()->activeSelf());
+    // The hand is free, but the empty gun is not taken again, even put straight into it.
+    auto* other = b->GetComponentInChildren<WeaponAttachHandler>();
+    other->OnTriggerEnter(gun->GetComponent<sk::SphereCollider>());
+    world.RunFrames(2);
+    EXPECT_FALSE(other->weaponAttached());
+    gun->GetComponent<InitializeWeaponToShoot>()->InitializeWeapon();
+    EXPECT_FALSE(gun->GetComponent<BulletShootHandler>()->subscribed());
+    const int bullets = static_cast<int>(world.FindObjectsOfType<BulletInitializer>().size());
+    a->GetComponent<TestShooterInput>()->Fire();
+    EXPECT_EQ(static_cast<int>(world.FindObjectsOfType<BulletInitializer>().size()), bullets);
+}
+
+TEST_F(ShootingTest, TouchedGunWaitsForTheRoundThenJumpsIntoTheHand) {
+    sk::GameObject* a = Spawn({0, 0.05f, 0});
+    world.RunSeconds(0.3f);
+    sk::Transform* chest = a->transform()->Find("Pelvis/Chest");
+    sk::GameObject* gun =
+        world.Instantiate(world.assets().FindTemplate("guns/Pistol"), chest->position(), sk::Quaternion(1, 0, 0, 0));
+    world.RunSeconds(0.3f);
+    auto* attach = a->GetComponentInChildren<WeaponAttachHandler>();
+    EXPECT_TRUE(attach->pendingAttach());
+    EXPECT_EQ(gun->transform()->parent(), nullptr);
+    gameStarted->MyValue(true);
+    world.RunFrames(2);
+    EXPECT_TRUE(attach->weaponAttached());
+    EXPECT_EQ(attach->heldWeapon(), gun);
+}
+
+}  // namespace
+}  // namespace game::testing
