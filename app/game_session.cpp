@@ -78,6 +78,13 @@ int RunSession(const SessionOptions& options) {
         std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
         return 2;
     }
+    // Scenes are built only when loaded, so check them all now: a scene that fails half-way
+    // (an arena missing round a fighter) must not be played.
+    if (const auto sceneErrors = sk::Content::Check(contentRoot); !sceneErrors.empty()) {
+        for (const auto& e : sceneErrors) std::fprintf(stderr, "%s\n", e.toString().c_str());
+        std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
+        return 2;
+    }
     world.scenes().LoadScene(0);
 
     std::unique_ptr<Autopilot> autopilot;

@@ -372,10 +372,10 @@ private:
                 const int layer = ctx_.layer(l.get<std::string>());
                 if (layer < 0) ctx_.error("unknown layer " + l.dump() + " (layers are named in build.json)");
                 else go.setLayer(layer);
-            } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-                go.setLayer(l.get<int>());
+            } else if (l.is_number_unsigned() && l.get<uint64_t>() < 32) {
+                go.setLayer(static_cast<int>(l.get<uint64_t>()));
             } else {
-                ctx_.error("expected a layer name, found " + JsonKindName(l));
+                ctx_.error("expected a layer name or a layer number 0-31, found " + JsonKindName(l));
             }
         }
         Transform* t = go.transform();
@@ -458,10 +458,9 @@ bool Content::readJson(const std::filesystem::path& file, Json& out) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        out = Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        errors_.push_back({relative(file), "", std::string("not valid JSON: ") + e.what()});
+    JsonParseError error;
+    if (!ParseJson(text.str(), out, error, {.ignoreComments = true})) {
+        errors_.push_back({relative(file), error.pointer, "not valid JSON: " + error.message});
         return false;
     }
     return true;

@@ -35,8 +35,9 @@ bool ReadFloats(const Json& j, float* out, size_t n, LoadContext& ctx, const cha
         return false;
     }
     for (size_t i = 0; i < n; ++i)
-        if (!j[i].is_number()) {
-            ctx.error(std::string("expected ") + what + ", element " + std::to_string(i) + " is " + JsonKindName(j[i]));
+        if (!j[i].is_number() || !InFloatRange<float>(j[i].get<double>())) {
+            ctx.error(std::string("expected ") + what + ", element " + std::to_string(i) + " is " + JsonKindName(j[i]) +
+                      (j[i].is_number() ? ", out of range for float" : ""));
             return false;
         }
     for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
@@ -58,7 +59,9 @@ void FieldCodec<Color>::read(Color& c, const Json& j, LoadContext& ctx) {
 
 void FieldCodec<LayerMask>::read(LayerMask& m, const Json& j, LoadContext& ctx) {
     if (j.is_number_unsigned() || (j.is_number_integer() && j.get<int64_t>() >= 0)) {
-        m.value = static_cast<uint32_t>(j.get<uint64_t>());
+        const uint64_t bits = j.get<uint64_t>();
+        if (bits > std::numeric_limits<uint32_t>::max()) ctx.error(JsonKindName(j) + " has bits beyond the 32 layers");
+        else m.value = static_cast<uint32_t>(bits);
         return;
     }
     if (j.is_string() && j.get<std::string>() == "Everything") {

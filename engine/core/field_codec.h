@@ -1,7 +1,9 @@
 #pragma once
 // How each kind of field reads from content, writes to JSON and copies into an instance.
 // Add a FieldCodec specialisation to make a new type usable as a reflected field.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -52,7 +54,13 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string name() { return std::is_signed_v<T> ? "int" : "unsigned int"; }
     static void read(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
+        // Non-negative numbers arrive unsigned, negative ones signed; neither may wrap into range.
+        if (j.is_number_unsigned()) {
+            const auto wide = j.get<uint64_t>();
+            if (wide > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                ctx.error("integer " + std::to_string(wide) + " is out of range for " + name());
+            else v = static_cast<T>(wide);
+        } else if (j.is_number_integer()) {
             const auto wide = j.get<int64_t>();
             if (wide < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
                 (wide > 0 && static_cast<uint64_t>(wide) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
@@ -65,12 +73,26 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static Json write(const T& v) { return v; }
 };
 
+// A finite double that T holds without turning into infinity: up to half a step past T's
+// largest value still rounds to it (the shortest text of FLT_MAX reads back a little above it).
+template <class T>
+bool InFloatRange(double d) {
+    if (!std::isfinite(d)) return false;
+    if constexpr (sizeof(T) >= sizeof(double)) return true;
+    else {
+        using L = std::numeric_limits<T>;
+        const double halfStep = std::ldexp(1.0, L::max_exponent - L::digits - 1);
+        return std::fabs(d) < static_cast<double>(L::max()) + halfStep;
+    }
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string name() { return "float"; }
     static void read(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number()) v = j.get<T>();
-        else ctx.error("expected float, found " + JsonKindName(j));
+        if (!j.is_number()) ctx.error("expected float, found " + JsonKindName(j));
+        else if (!InFloatRange<T>(j.get<double>())) ctx.error(JsonKindName(j) + " is out of range for float");
+        else v = j.get<T>();
     }
     static Json write(const T& v) { return v; }
 };

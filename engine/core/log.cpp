@@ -65,6 +65,16 @@ const char* ToString(LogLevel level) {
 namespace log {
 
 void Write(LogLevel level, std::string_view text) {
+    std::string cut;
+    if (text.size() > kMaxLineBytes) {
+        // Cut on a character boundary: continuation bytes of UTF-8 are 10xxxxxx.
+        size_t keep = kMaxLineBytes;
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+        cut.reserve(keep + 64);
+        cut.append(text.substr(0, keep));
+        cut += " [... " + std::to_string(text.size() - keep) + " more bytes left out]";
+        text = cut;
+    }
     {
         std::lock_guard lock(CaptureMutex());
         for (LogCapture* capture : Captures()) capture->Record(level, text);

@@ -17,6 +17,10 @@ const char* ToString(LogLevel level);
 
 namespace log {
 
+// Longer lines are cut there, saying how much was left out: far above any real line (a whole
+// saved record), low enough that a runaway text cannot flood the log.
+inline constexpr size_t kMaxLineBytes = 64 * 1024;
+
 void Write(LogLevel level, std::string_view text);
 void Debug(std::string_view text);
 void Info(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -45,9 +46,12 @@ struct Preferences::Statements {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     sqlite3_stmt* keys = nullptr;
+    sqlite3_stmt* copy = nullptr;
+    sqlite3_stmt* same = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* statement : {upsert, select, has, remove, removeAll, keys}) sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : {upsert, select, has, remove, removeAll, keys, copy, same})
+            sqlite3_finalize(statement);
     }
 };
 
@@ -119,6 +123,13 @@ bool Preferences::Prepare(std::string* error) {
         {&statements_->remove, "DELETE FROM preferences WHERE key = ?1"},
         {&statements_->removeAll, "DELETE FROM preferences"},
         {&statements_->keys, "SELECT key FROM preferences ORDER BY key"},
+        // "WHERE true" tells the parser that ON CONFLICT belongs to the INSERT, not a join.
+        {&statements_->copy,
+         "INSERT INTO preferences (key, kind, value) SELECT ?2, kind, value FROM preferences WHERE key = ?1 AND true"
+         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&statements_->same,
+         "SELECT 1 FROM preferences a, preferences b WHERE a.key = ?1 AND b.key = ?2"
+         " AND a.kind = b.kind AND a.value IS b.value"},
     };
     for (const Entry& entry : entries) {
         if (sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.slot, nullptr) != SQLITE_OK) {
@@ -129,37 +140,61 @@ bool Preferences::Prepare(std::string* error) {
     return true;
 }
 
-void Preferences::RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
+bool Preferences::Refused(std::string_view what, std::string_view key) {
+    if (!writesHeld()) return false;
+    log::Warning("preferences: {} '{}' refused in {}: {}", what, key, file_.string(), holdReason_);
+    return true;
+}
+
+bool Preferences::RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
     ResetOnExit reset{statement};
     int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) {
         log::Error("preferences: {} '{}' failed in {}: {}", what, key, file_.string(), sqlite3_errmsg(db_));
+        return false;
     }
+    return true;
 }
 
-void Preferences::SetInt(std::string_view key, int32_t value) {
+void Preferences::HoldWrites(std::string reason) {
+    if (writesHeld()) return;
+    holdReason_ = reason.empty() ? std::string("writes are held") : std::move(reason);
+    log::Error("preferences: nothing more is written to {} while the game runs: {}", file_.string(), holdReason_);
+}
+
+void Preferences::ReadFailed(std::string_view what, std::string_view key) const {
+    const std::string message = sqlite3_errmsg(db_);
+    log::Error("preferences: {} '{}' failed in {}: {}", what, key, file_.string(), message);
+    readFailed_ = true;
+    const_cast<Preferences*>(this)->HoldWrites("a read failed (" + message + "), so the file may be damaged");
+}
+
+bool Preferences::SetInt(std::string_view key, int32_t value) {
+    if (Refused("set", key)) return false;
     sqlite3_stmt* statement = statements_->upsert;
     BindText(statement, 1, key);
     sqlite3_bind_int(statement, 2, static_cast<int>(Kind::Int));
     sqlite3_bind_int(statement, 3, value);
-    RunWrite(statement, "set", key);
+    return RunWrite(statement, "set", key);
 }
 
-void Preferences::SetFloat(std::string_view key, float value) {
+bool Preferences::SetFloat(std::string_view key, float value) {
+    if (Refused("set", key)) return false;
     sqlite3_stmt* statement = statements_->upsert;
     BindText(statement, 1, key);
     sqlite3_bind_int(statement, 2, static_cast<int>(Kind::Float));
     // Every float is exact as a double, so the value reads back bit for bit.
     sqlite3_bind_double(statement, 3, static_cast<double>(value));
-    RunWrite(statement, "set", key);
+    return RunWrite(statement, "set", key);
 }
 
-void Preferences::SetString(std::string_view key, std::string_view value) {
+bool Preferences::SetString(std::string_view key, std::string_view value) {
+    if (Refused("set", key)) return false;
     sqlite3_stmt* statement = statements_->upsert;
     BindText(statement, 1, key);
     sqlite3_bind_int(statement, 2, static_cast<int>(Kind::String));
     BindText(statement, 3, value);
-    RunWrite(statement, "set", key);
+    return RunWrite(statement, "set", key);
 }
 
 bool Preferences::Find(std::string_view key, Kind kind) const {
@@ -167,16 +202,20 @@ bool Preferences::Find(std::string_view key, Kind kind) const {
     BindText(statement, 1, key);
     int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) return sqlite3_column_int(statement, 0) == static_cast<int>(kind);
-    if (rc != SQLITE_DONE) {
-        log::Error("preferences: reading '{}' failed in {}: {}", key, file_.string(), sqlite3_errmsg(db_));
-    }
+    if (rc != SQLITE_DONE) ReadFailed("reading", key);
     return false;
 }
 
 int32_t Preferences::GetInt(std::string_view key, int32_t fallback) const {
     ResetOnExit reset{statements_->select};
     if (!Find(key, Kind::Int)) return fallback;
-    return static_cast<int32_t>(sqlite3_column_int64(statements_->select, 1));
+    const int64_t wide = sqlite3_column_int64(statements_->select, 1);
+    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) {
+        log::Error("preferences: '{}' in {} holds {}, beyond a 32-bit integer; read as missing", key, file_.string(),
+                   wide);
+        return fallback;
+    }
+    return static_cast<int32_t>(wide);
 }
 
 float Preferences::GetFloat(std::string_view key, float fallback) const {
@@ -198,15 +237,35 @@ bool Preferences::HasKey(std::string_view key) const {
     sqlite3_stmt* statement = statements_->has;
     ResetOnExit reset{statement};
     BindText(statement, 1, key);
-    return sqlite3_step(statement) == SQLITE_ROW;
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReadFailed("reading", key);
+    return rc == SQLITE_ROW;
 }
 
-void Preferences::DeleteKey(std::string_view key) {
+std::optional<Preferences::Kind> Preferences::KindOf(std::string_view key) const {
+    sqlite3_stmt* statement = statements_->select;
+    ResetOnExit reset{statement};
+    BindText(statement, 1, key);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const int kind = sqlite3_column_int(statement, 0);
+        if (kind >= 0 && kind <= static_cast<int>(Kind::String)) return static_cast<Kind>(kind);
+        return std::nullopt;
+    }
+    if (rc != SQLITE_DONE) ReadFailed("reading", key);
+    return std::nullopt;
+}
+
+bool Preferences::DeleteKey(std::string_view key) {
+    if (Refused("delete", key)) return false;
     BindText(statements_->remove, 1, key);
-    RunWrite(statements_->remove, "delete", key);
+    return RunWrite(statements_->remove, "delete", key);
 }
 
-void Preferences::DeleteAll() { RunWrite(statements_->removeAll, "delete", "*"); }
+bool Preferences::DeleteAll() {
+    if (Refused("delete", "*")) return false;
+    return RunWrite(statements_->removeAll, "delete", "*");
+}
 
 std::vector<std::string> Preferences::Keys() const {
     sqlite3_stmt* statement = statements_->keys;
@@ -217,8 +276,46 @@ std::vector<std::string> Preferences::Keys() const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         keys.emplace_back(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
     }
-    if (rc != SQLITE_DONE) log::Error("preferences: listing keys failed in {}: {}", file_.string(), sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) ReadFailed("listing keys", "*");
     return keys;
+}
+
+bool Preferences::CopyKey(std::string_view from, std::string_view to) {
+    if (Refused("copy to", to)) return false;
+    sqlite3_stmt* statement = statements_->copy;
+    BindText(statement, 1, from);
+    BindText(statement, 2, to);
+    return RunWrite(statement, "copy to", to) && sqlite3_changes(db_) == 1;
+}
+
+bool Preferences::SameValue(std::string_view a, std::string_view b) const {
+    sqlite3_stmt* statement = statements_->same;
+    ResetOnExit reset{statement};
+    BindText(statement, 1, a);
+    BindText(statement, 2, b);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReadFailed("comparing", a);
+    return rc == SQLITE_ROW;
+}
+
+bool Preferences::CheckIntegrity(std::string* problem) const {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK) {
+        if (problem) *problem = sqlite3_errmsg(db_);
+        return false;
+    }
+    std::string first;
+    int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        first = text ? text : "";
+    } else {
+        first = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(statement);
+    if (first == "ok") return true;
+    if (problem) *problem = first;
+    return false;
 }
 
 }  // namespace sk

@@ -8,21 +8,66 @@
 
 namespace game {
 
+SK_REFLECT(DataCenter) {
+    SK_FIELDS(dataContainers);
+    SK_METHODS(SaveUsingSaveDataHolder, LoadUsingSaveDataHolder, ResetData);
+}
+
+namespace {
+
+// Copies `from` to `base`, or to base.2, base.3, ...: the first key that is free or already
+// holds the same value. The key used, or empty when the copy could not be confirmed.
+std::string CopyAside(sk::Preferences& prefs, const std::string& from, const std::string& base) {
+    std::string key = base;
+    for (int n = 2; prefs.HasKey(key) && !prefs.SameValue(from, key) && !prefs.readFailed(); ++n)
+        key = base + "." + std::to_string(n);
+    if (prefs.readFailed()) return "";
+    if (!prefs.HasKey(key) && !prefs.CopyKey(from, key)) return "";
+    return prefs.SameValue(from, key) ? key : "";
+}
+
+bool KeptBeforeReset(const std::string& key) { return key.find(kBeforeResetSuffix) != std::string::npos; }
+
+// The record and its backups: what the reset must not lose.
+bool IsProgress(const std::string& key) {
+    return !KeptBeforeReset(key) && (key == kJsonDataKey || key.rfind(kUnreadableJsonDataKey, 0) == 0);
+}
+
+const char* KindName(sk::Preferences::Kind kind) {
+    switch (kind) {
+        case sk::Preferences::Kind::Int: return "an integer";
+        case sk::Preferences::Kind::Float: return "a float";
+        case sk::Preferences::Kind::String: return "text";
+    }
+    return "another kind";
+}
+
+}  // namespace
+
 sk::Preferences* DataCenter::store() const {
     sk::Preferences* prefs = world().preferences();
     if (!prefs) sk::log::Error("DataCenter: no preferences store is open; progress is neither loaded nor saved");
     return prefs;
 }
 
+bool DataCenter::stopAfterReadError(const sk::Preferences& prefs) const {
+    if (!prefs.readFailed()) return false;
+    sk::log::Error("DataCenter: the preferences store could not be read; progress is neither loaded nor saved "
+                   "while the game runs, and the game goes on with the values in memory");
+    return true;
+}
+
 void DataCenter::Awake() {
     sk::Preferences* prefs = store();
-    if (!prefs) return;
-    if (prefs->GetInt(kFreshBuildKey) != 0) {
+    if (!prefs || stopAfterReadError(*prefs)) return;
+    const int32_t freshBuild = prefs->GetInt(kFreshBuildKey);
+    if (stopAfterReadError(*prefs)) return;
+    if (freshBuild != 0) {
         LoadUsingSaveDataHolder();
         return;
     }
     ResetData();
-    prefs->SetInt(kFreshBuildKey, 1);
+    if (!prefs->writesHeld()) prefs->SetInt(kFreshBuildKey, 1);
 }
 
 void DataCenter::ResetData() {
@@ -30,24 +75,68 @@ void DataCenter::ResetData() {
     if (!prefs) return;
     for (auto& container : dataContainers)
         if (container) container->ResetMyData();
-    prefs->DeleteAll();
+    if (stopAfterReadError(*prefs)) return;
+    if (!keepBeforeReset(*prefs)) {
+        prefs->HoldWrites("the saved progress could not be copied aside before the first-run reset");
+        return;
+    }
+    for (const std::string& key : prefs->Keys())
+        if (!KeptBeforeReset(key)) prefs->DeleteKey(key);
+    if (stopAfterReadError(*prefs)) return;
+    loaded_.clear();
     SaveUsingSaveDataHolder();
+}
+
+bool DataCenter::keepBeforeReset(sk::Preferences& prefs) {
+    const std::vector<std::string> keys = prefs.Keys();
+    if (prefs.readFailed()) return false;
+    for (const std::string& key : keys) {
+        if (!IsProgress(key)) continue;
+        const std::string kept = CopyAside(prefs, key, key + kBeforeResetSuffix);
+        if (kept.empty()) {
+            sk::log::Error("DataCenter: the first-run reset found \"" + key +
+                           "\" and could not copy it aside; the store is left as it is");
+            return false;
+        }
+        sk::log::Warning("DataCenter: the first-run reset found \"" + key + "\"; it is kept under \"" + kept + "\"");
+    }
+    return true;
 }
 
 void DataCenter::SaveUsingSaveDataHolder() {
     sk::Preferences* prefs = store();
     if (!prefs) return;
     rawData = DataRaw{};
-    for (auto& container : dataContainers)
-        if (container) rawData.saveDataHolders.push_back(container->GetMyData());
-    prefs->SetString(kJsonDataKey, RecordToJson(rawData));
+    for (size_t i = 0; i < dataContainers.size(); ++i) {
+        if (ISaveDataHolderJson* container = dataContainers[i].get())
+            rawData.saveDataHolders.push_back(container->GetMyData());
+        else  // an empty slot keeps its place, and the entry it had
+            rawData.saveDataHolders.push_back(i < loaded_.size() ? loaded_[i] : SaveDataHolder{});
+    }
+    if (prefs->writesHeld()) {
+        sk::log::Warning("DataCenter: progress is not saved: " + prefs->holdReason());
+        return;
+    }
+    if (!prefs->SetString(kJsonDataKey, RecordToJson(rawData))) return;
     sk::log::Info("Saved to player prefs: " + prefs->GetString(kJsonDataKey));
 }
 
 void DataCenter::LoadUsingSaveDataHolder() {
     sk::Preferences* prefs = store();
-    if (!prefs) return;
+    if (!prefs || stopAfterReadError(*prefs)) return;
+    const auto kind = prefs->KindOf(kJsonDataKey);
+    if (stopAfterReadError(*prefs)) return;
+    if (!kind) {
+        SaveUsingSaveDataHolder();
+        return;
+    }
+    if (*kind != sk::Preferences::Kind::String) {
+        if (backUpUnreadable(*prefs, std::string("it is stored as ") + KindName(*kind) + ", not as text"))
+            SaveUsingSaveDataHolder();
+        return;
+    }
     const std::string text = prefs->GetString(kJsonDataKey);
+    if (stopAfterReadError(*prefs)) return;
     if (text.empty()) {
         SaveUsingSaveDataHolder();
         return;
@@ -64,41 +153,41 @@ void DataCenter::LoadUsingSaveDataHolder() {
     }
     if (!problem.empty()) {
         // Go on as for a missing record, but only once the text is safe elsewhere.
-        if (backUpUnreadable(*prefs, text, problem)) SaveUsingSaveDataHolder();
+        if (backUpUnreadable(*prefs, problem)) SaveUsingSaveDataHolder();
         return;
     }
 
     const auto& records = stored.saveDataHolders;
-    if (dataContainers.size() == records.size()) {
-        for (size_t i = 0; i < dataContainers.size(); ++i) {
-            ISaveDataHolderJson* container = dataContainers[i].get();
-            if (container && container->GetMyData().name == records[i].name) container->SetMyData(records[i]);
-        }
-    } else {
-        for (size_t i = 0; i < dataContainers.size() && i < records.size(); ++i)
-            if (ISaveDataHolderJson* container = dataContainers[i].get()) container->SetMyData(records[i]);
+    const bool sameCount = dataContainers.size() == records.size();
+    if (!sameCount)
+        sk::log::Warning("DataCenter: the saved record has " + std::to_string(records.size()) + " entries for " +
+                         std::to_string(dataContainers.size()) + " data containers; they load by position");
+    loaded_ = records;
+    std::string unread;
+    for (size_t i = 0; i < dataContainers.size() && i < records.size(); ++i) {
+        ISaveDataHolderJson* container = dataContainers[i].get();
+        const SaveDataHolder& record = records[i];
+        if (!container || (record.name.empty() && record.jsondata.empty())) continue;  // an empty slot's place
+        if (sameCount && container->GetMyData().name != record.name) continue;
+        if (!container->SetMyData(record))
+            unread += (unread.empty() ? "" : ", ") + ("entry " + std::to_string(i) + " \"" + record.name + "\"");
     }
+    // The containers that could not read theirs keep their values, and the next save writes
+    // those: the stored text goes aside first.
+    if (!unread.empty()) backUpUnreadable(*prefs, unread + " did not load");
 }
 
-bool DataCenter::backUpUnreadable(sk::Preferences& prefs, const std::string& text, const std::string& problem) {
-    std::string key = kUnreadableJsonDataKey;
-    for (int n = 2; prefs.HasKey(key) && prefs.GetString(key) != text; ++n)
-        key = std::string(kUnreadableJsonDataKey) + "." + std::to_string(n);
-    if (!prefs.HasKey(key)) prefs.SetString(key, text);
-    if (prefs.GetString(key) != text) {
+bool DataCenter::backUpUnreadable(sk::Preferences& prefs, const std::string& problem) {
+    const std::string key = CopyAside(prefs, kJsonDataKey, kUnreadableJsonDataKey);
+    if (key.empty()) {
         sk::log::Error("DataCenter: the saved progress under \"" + std::string(kJsonDataKey) + "\" cannot be read (" +
                        problem + ") and could not be backed up; it is left as it is and nothing is saved");
+        prefs.HoldWrites("the unreadable saved progress could not be backed up");
         return false;
     }
     sk::log::Error("DataCenter: the saved progress under \"" + std::string(kJsonDataKey) + "\" cannot be read (" +
-                   problem + "); the text is kept under \"" + key +
-                   "\" and the game goes on with the values in memory");
+                   problem + "); it is kept under \"" + key + "\" and the game goes on with the values in memory");
     return true;
-}
-
-SK_REFLECT(DataCenter) {
-    SK_FIELDS(dataContainers);
-    SK_METHODS(SaveUsingSaveDataHolder, LoadUsingSaveDataHolder, ResetData);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // The save store: writes every listed data asset into one record under "JsonData" and reads
-// it back each time its scene wakes.
+// it back each time its scene wakes. Nothing stored is ever overwritten or wiped unread: what
+// cannot be read is kept under a backup key first, and a store that fails to read is left
+// alone for the rest of the run.
 #include <string>
 #include <vector>
 
@@ -17,9 +19,13 @@ namespace game {
 // Preferences keys of the stored progress.
 inline constexpr const char* kJsonDataKey = "JsonData";
 inline constexpr const char* kFreshBuildKey = "FRESHBUILD";
-// Where an unreadable "JsonData" text is kept before anything overwrites it; later ones get
+// Where an unreadable "JsonData" value is kept before anything overwrites it; later ones get
 // ".2", ".3", ... so no earlier copy is lost either.
 inline constexpr const char* kUnreadableJsonDataKey = "JsonData.unreadable";
+// The first-run reset copies the record and its backups to their own key with this suffix
+// ("JsonData.beforeReset", "JsonData.unreadable.beforeReset", ...) and leaves such keys alone.
+// Nothing reads them back; they are there for recovery.
+inline constexpr const char* kBeforeResetSuffix = ".beforeReset";
 
 class DataCenter : public sk::Component {
     SK_OBJECT(DataCenter, sk::Component)
@@ -34,13 +40,23 @@ public:
 
     void SaveUsingSaveDataHolder();
     void LoadUsingSaveDataHolder();
-    // The first-run reset: resets every container, deletes every preferences key, saves.
+    // The first-run reset: resets every container, deletes every preferences key (after
+    // copying the progress aside), saves.
     void ResetData();
 
 private:
     sk::Preferences* store() const;
-    // Keeps the unreadable text under a backup key; false if even that could not be written.
-    bool backUpUnreadable(sk::Preferences& prefs, const std::string& text, const std::string& problem);
+    // True (after logging) when the store could not be read: then nothing is written in this run.
+    bool stopAfterReadError(const sk::Preferences& prefs) const;
+    // Keeps the value under "JsonData" under a backup key; false if that could not be confirmed,
+    // in which case the store takes no more writes in this run.
+    bool backUpUnreadable(sk::Preferences& prefs, const std::string& problem);
+    // Copies the record and its backups aside before the reset wipes the store.
+    bool keepBeforeReset(sk::Preferences& prefs);
+
+    // The entries read by the last load, by position: an empty slot in the list saves the
+    // entry it had, so no later record shifts.
+    std::vector<SaveDataHolder> loaded_;
 };
 
 }  // namespace game

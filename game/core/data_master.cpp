@@ -15,7 +15,8 @@ void DataMaster::OnEnable() {
         sk::log::Warning("DataMaster \"" + name() + "\": no preferences store is open; no snapshot is written");
         return;
     }
-    if (prefs->GetInt(kFirstLoadKey) != 0) return;
+    // A store that failed to read is written no more (the preferences store holds writes then).
+    if (prefs->GetInt(kFirstLoadKey) != 0 || prefs->readFailed()) return;
     prefs->SetInt(kFirstLoadKey, 1);
     const std::string text = ToCompactJson(sk::WriteRecordFields(type(), static_cast<const void*>(this)));
     prefs->SetString(kToJsonKey, text);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/log.h"
+
 namespace game {
 
 namespace {
@@ -29,7 +31,14 @@ void appendString(std::string& out, const std::string& s) {
     out += sk::Json(s).dump(-1, ' ', false, sk::Json::error_handler_t::replace);
 }
 
-void append(std::string& out, const sk::Json& j) {
+// Past the readers' depth limit a value is written as null: the text stays readable, and a
+// record that deep is broken anyway.
+void append(std::string& out, const sk::Json& j, int depth, bool& cut) {
+    if (j.is_structured() && depth >= sk::kMaxJsonDepth) {
+        cut = true;
+        out += "null";
+        return;
+    }
     switch (j.type()) {
         case sk::Json::value_t::object: {
             out += '{';
@@ -39,7 +48,7 @@ void append(std::string& out, const sk::Json& j) {
                 first = false;
                 appendString(out, it.key());
                 out += ':';
-                append(out, it.value());
+                append(out, it.value(), depth + 1, cut);
             }
             out += '}';
             break;
@@ -48,7 +57,7 @@ void append(std::string& out, const sk::Json& j) {
             out += '[';
             for (size_t i = 0; i < j.size(); ++i) {
                 if (i) out += ',';
-                append(out, j[i]);
+                append(out, j[i], depth + 1, cut);
             }
             out += ']';
             break;
@@ -80,17 +89,28 @@ public:
 
 std::string ToCompactJson(const sk::Json& value) {
     std::string out;
-    append(out, value);
+    bool cut = false;
+    append(out, value, 0, cut);
+    if (cut)
+        sk::log::Error("a record nested deeper than " + std::to_string(sk::kMaxJsonDepth) +
+                       " levels is written with null in place of its deepest values");
     return out;
 }
 
 bool ParseStoredJson(std::string_view text, sk::Json& out, std::string& problem) {
-    out = sk::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (out.is_discarded()) {
-        problem = "not valid JSON";
-        return false;
-    }
-    return true;
+    sk::JsonParseError error;
+    if (sk::ParseJson(text, out, error)) return true;
+    problem = "not valid JSON: " + error.message + (error.pointer.empty() ? "" : " at " + error.pointer);
+    return false;
+}
+
+void LogUnreadableSaveRecord(const std::string& entry, const std::string& recordType, const std::string& problem) {
+    sk::log::Error("save record \"" + entry + "\" cannot be read as " + recordType + " (" + problem +
+                   "); the value in memory is kept");
+}
+
+void LogSaveRecordNameMismatch(const std::string& entry, const std::string& inner) {
+    sk::log::Warning("save record \"" + entry + "\" names itself \"" + inner + "\" inside; it loads by the entry's name");
 }
 
 bool ReadStoredRecord(const sk::TypeInfo& type, void* record, const sk::Json& stored, std::string& problem) {

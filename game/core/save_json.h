@@ -6,6 +6,7 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/json.h"
+#include "game/core/save_records.h"
 
 namespace game {
 
@@ -41,6 +42,24 @@ template <class R>
 bool RecordFromJson(std::string_view text, R& record, std::string& problem) {
     sk::Json stored;
     return ParseStoredJson(text, stored, problem) && RecordFromJson(stored, record, problem);
+}
+
+void LogUnreadableSaveRecord(const std::string& entry, const std::string& recordType, const std::string& problem);
+void LogSaveRecordNameMismatch(const std::string& entry, const std::string& inner);
+
+// What SetMyData implementations read their record with: the entry's JSON text into `record`,
+// which is left as it was (and the reason logged) when the text cannot be read. A record with
+// a `Name` of its own that differs from the entry's name still loads, with a warning.
+template <class R>
+bool ReadSaveRecord(const SaveDataHolder& loaded, R& record) {
+    std::string problem;
+    if (!RecordFromJson(std::string_view(loaded.jsondata), record, problem)) {
+        LogUnreadableSaveRecord(loaded.name, R::StaticType().name, problem);
+        return false;
+    }
+    if constexpr (requires { record.Name == loaded.name; })
+        if (record.Name != loaded.name) LogSaveRecordNameMismatch(loaded.name, record.Name);
+    return true;
 }
 
 }  // namespace game

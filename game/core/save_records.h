@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/field_codec.h"
 #include "engine/core/type_macros.h"
 
 namespace game {
@@ -52,8 +53,10 @@ class ISaveDataHolderJson {
 public:
     virtual ~ISaveDataHolderJson() = default;
     virtual SaveDataHolder GetMyData() = 0;
-    // A record that cannot be read is reported to the log and leaves the asset as it was.
-    virtual void SetMyData(const SaveDataHolder& loadedData) = 0;
+    // Applies the record; false when it cannot be read (bad JSON, wrong kinds, numbers out of
+    // range), which leaves the asset exactly as it was and has the save store keep the stored
+    // text before anything overwrites it. ReadSaveRecord (save_json.h) does the reading.
+    virtual bool SetMyData(const SaveDataHolder& loadedData) = 0;
     virtual void ResetMyData() = 0;
 };
 
@@ -68,3 +71,35 @@ public:
 };
 
 }  // namespace game
+
+// An entry of a list of saved assets is never empty: records load by position, so a gap would
+// hand every later asset its neighbour's record.
+template <>
+struct sk::FieldCodec<sk::Ref<game::ISaveDataHolderJson>> {
+    using Target = game::ISaveDataHolderJson;
+    static std::string name() { return "Ref<ISaveDataHolderJson>"; }
+    static void read(Ref<Target>& v, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            ctx.error("an entry of the saved data assets is empty; every entry must name a data asset that saves "
+                      "(records load by position, so a gap shifts every later one)");
+            return;
+        }
+        std::string err;
+        Object* o = ctx.resolve(j, err);
+        if (!o) {
+            ctx.error(err);
+            return;
+        }
+        Target* t = ConvertObject<Target>(o);
+        if (!t) {
+            ctx.error("reference " + j.dump() + " is a " + o->type().name + ", which is not saved");
+            return;
+        }
+        v = t;
+    }
+    static Json write(const Ref<Target>& v) { return WriteObjectReference(dynamic_cast<const Object*>(v.get())); }
+    static void copy(Ref<Target>& dst, const Ref<Target>& src, CloneContext& ctx) {
+        Target* s = src.get();
+        dst = s ? ConvertObject<Target>(ctx.remap(dynamic_cast<Object*>(s))) : nullptr;
+    }
+};

@@ -8,19 +8,6 @@
 
 namespace game {
 
-namespace {
-
-template <class Record>
-bool readRecord(const SaveDataHolder& loaded, Record& record) {
-    std::string problem;
-    if (RecordFromJson(std::string_view(loaded.jsondata), record, problem)) return true;
-    sk::log::Error("save record \"" + loaded.name + "\" cannot be read as " + Record::StaticType().name + " (" +
-                   problem + "); the value in memory is kept");
-    return false;
-}
-
-}  // namespace
-
 SK_REFLECT_TEMPLATE((class T), ValueAsset<T>) {
     SK_FIELDS(Value, savable);
     t.template method<void(T)>("MyValue", &ValueAsset<T>::MyValue);
@@ -46,9 +33,11 @@ void IntValue::IncreaseBy(int32_t value) {
 
 SaveDataHolder IntValue::GetMyData() { return {Name, RecordToJson(IntBasic(Name, Value))}; }
 
-void IntValue::SetMyData(const SaveDataHolder& loadedData) {
+bool IntValue::SetMyData(const SaveDataHolder& loadedData) {
     IntBasic record;
-    if (readRecord(loadedData, record)) Value = record.Value;
+    if (!ReadSaveRecord(loadedData, record)) return false;
+    Value = record.Value;
+    return true;
 }
 
 void IntValue::ResetMyData() { Value = defaultValue; }
@@ -62,10 +51,12 @@ SK_REFLECT(IntValue) {
 
 SaveDataHolder FloatValue::GetMyData() { return {Name, RecordToJson(FloatBasic(Name, Value))}; }
 
-void FloatValue::SetMyData(const SaveDataHolder& loadedData) {
+bool FloatValue::SetMyData(const SaveDataHolder& loadedData) {
     sk::log::Info("Float value: " + loadedData.jsondata);
     FloatBasic record;
-    if (readRecord(loadedData, record)) Value = record.Value;
+    if (!ReadSaveRecord(loadedData, record)) return false;
+    Value = record.Value;
+    return true;
 }
 
 void FloatValue::ResetMyData() { Value = 0.0f; }
@@ -80,9 +71,11 @@ SK_REFLECT(FloatValue) {}
 
 SaveDataHolder BoolValue::GetMyData() { return {Name, RecordToJson(Booler(Name, Value))}; }
 
-void BoolValue::SetMyData(const SaveDataHolder& loadedData) {
+bool BoolValue::SetMyData(const SaveDataHolder& loadedData) {
     Booler record;
-    if (readRecord(loadedData, record)) Value = record.value;
+    if (!ReadSaveRecord(loadedData, record)) return false;
+    Value = record.value;
+    return true;
 }
 
 SK_REFLECT(BoolValue) { SK_METHODS(SetName); }

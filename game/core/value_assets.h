@@ -54,7 +54,7 @@ public:
     void IncreaseBy(int32_t value);
 
     SaveDataHolder GetMyData() override;
-    void SetMyData(const SaveDataHolder& loadedData) override;
+    bool SetMyData(const SaveDataHolder& loadedData) override;
     void ResetMyData() override;
 };
 
@@ -62,7 +62,7 @@ class FloatValue : public ValueAsset<float> {
     SK_OBJECT(FloatValue, ValueAsset<float>)
 public:
     SaveDataHolder GetMyData() override;
-    void SetMyData(const SaveDataHolder& loadedData) override;
+    bool SetMyData(const SaveDataHolder& loadedData) override;
     void ResetMyData() override;
 
     std::pair<std::string, float> GetSavableData() const { return {Name, Value}; }
@@ -75,7 +75,7 @@ class BoolValue : public ValueAsset<bool> {
 public:
     using ValueAsset::SetName;
     SaveDataHolder GetMyData() override;
-    void SetMyData(const SaveDataHolder& loadedData) override;
+    bool SetMyData(const SaveDataHolder& loadedData) override;
     // A flag has no first-run state of its own: it keeps its value.
     void ResetMyData() override {}
 };

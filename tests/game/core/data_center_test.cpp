@@ -40,7 +40,9 @@ TEST_F(SaveStore, AFreshInstallationResetsWipesAndSavesOneEntryPerContainer) {
         R"({"name":"Fraction","jsondata":"{\"Name\":\"Fraction\",\"Value\":0}"},)"
         R"({"name":"Flag","jsondata":"{\"Name\":\"Flag\",\"value\":true}"}]})";
     EXPECT_EQ(Stored(), expected);
-    EXPECT_EQ(prefs->Keys(), (std::vector<std::string>{"FRESHBUILD", "JsonData"})) << "every other key is wiped";
+    EXPECT_EQ(prefs->Keys(), (std::vector<std::string>{"FRESHBUILD", "JsonData", "JsonData.beforeReset"}))
+        << "every other key is wiped";
+    EXPECT_EQ(prefs->GetString("JsonData.beforeReset"), Record({Entry("Coins", 99)})) << "what was there is kept";
     EXPECT_EQ(prefs->GetInt(kFreshBuildKey), 1);
     EXPECT_TRUE(log.Contains(sk::LogLevel::Info, "Saved to player prefs: " + expected));
 }
@@ -122,17 +124,37 @@ TEST_F(SaveStore, EveryUnreadableTextKeepsItsOwnBackup) {
     EXPECT_FALSE(prefs->HasKey("JsonData.unreadable.3")) << "the same text is not kept twice";
 }
 
-TEST_F(SaveStore, AMalformedInnerRecordSkipsOnlyItsContainer) {
-    prefs->SetInt(kFreshBuildKey, 1);
-    prefs->SetString(kJsonDataKey, Record({Entry("A", 1), R"({"name":"B","jsondata":"{\"Value\":"})", Entry("C", 3)}));
-    IntValue* a = MakeInt("A", -1);
-    IntValue* b = MakeInt("B", -2);
-    IntValue* c = MakeInt("C", -3);
-    sk::LogCapture log;
-    MakeStore({a, b, c});
-    EXPECT_EQ((std::vector<int>{a->Value, b->Value, c->Value}), (std::vector<int>{1, -2, 3}));
-    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "save record \"B\" cannot be read"));
-    EXPECT_FALSE(prefs->HasKey(kUnreadableJsonDataKey));
+// Each inner record that cannot be read skips only its container, which keeps its value; the
+// whole text is backed up first, since the next save writes that value over it.
+TEST_F(SaveStore, AnUnreadableInnerRecordSkipsOnlyItsContainerAndKeepsTheText) {
+    const std::string inner[] = {
+        R"({\"Value\":)",                           // cut short
+        R"({\"Name\":\"B\",\"Value\":1.5})",         // a fraction for an integer
+        R"({\"Name\":\"B\",\"Value\":\"12\"})",      // a string
+        R"({\"Name\":\"B\",\"Value\":18446744073709551615})",  // 2^64 - 1 would wrap to -1
+        R"({\"Name\":\"B\",\"Value\":18446744073709551573})",  // 2^64 - 43 would wrap to -43
+        R"({\"Name\":\"B\",\"Value\":4294967296})",  // 2^32
+        R"({\"Name\":\"B\",\"Value\":-2147483649})",
+        R"([1])",
+    };
+    for (const std::string& jsondata : inner) {
+        SCOPED_TRACE(jsondata);
+        prefs->SetInt(kFreshBuildKey, 1);
+        const std::string text = Record({Entry("A", 1), R"({"name":"B","jsondata":")" + jsondata + R"("})", Entry("C", 3)});
+        prefs->SetString(kJsonDataKey, text);
+        IntValue* a = MakeInt("A", -1);
+        IntValue* b = MakeInt("B", -2);
+        IntValue* c = MakeInt("C", -3);
+        sk::LogCapture log;
+        DataCenter* store = MakeStore({a, b, c});
+        EXPECT_EQ((std::vector<int>{a->Value, b->Value, c->Value}), (std::vector<int>{1, -2, 3}));
+        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "save record \"B\" cannot be read"));
+        EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), text);
+        store->SaveUsingSaveDataHolder();
+        EXPECT_EQ(Stored(), Record({Entry("A", 1), Entry("B", -2), Entry("C", 3)}));
+        prefs->DeleteAll();
+        RestartWorld();
+    }
 }
 
 TEST_F(SaveStore, ASaveSurvivesARestart) {
