@@ -71,3 +71,27 @@ TEST(ShippedContent, HeadlessRunPrintsItsSummary) {
     const std::regex summary(R"(skyknock headless: 120 frames, 2\.00 simulated s, [0-9.]+ wall s, [0-9]+ objects alive)");
     EXPECT_TRUE(std::regex_search(r.output, summary)) << r.output;
 }
+
+// A scene with a content error is not played half-built: the game stops, saying why, like it
+// does for errors in assets and templates.
+TEST(ShippedContent, AGameSceneWithAContentErrorStopsTheGame) {
+    sk::testing::TempDir dir;
+    std::filesystem::copy(shippedContent(), dir.path() / "content", std::filesystem::copy_options::recursive);
+    const auto scene = dir.path() / "content/scenes/game.json";
+    std::ifstream in(scene);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const auto objects = text.find(R"("objects")");
+    ASSERT_NE(objects, std::string::npos);
+    const auto open = text.find('[', objects);
+    text.insert(open + 1, R"({"name": "Broken", "components": [{"type": "NoSuchComponent"}]},)");
+    std::ofstream(scene) << text;
+
+    sk::testing::TempDir data;
+    const RunResult r = run("--headless --frames 5 --data-dir " + data.path().string() + " --content " +
+                            (dir.path() / "content").string());
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("scenes/game.json:/objects/0/components/0/type: unknown component type"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("skyknock: the content has problems"), std::string::npos) << r.output;
+}

@@ -71,3 +71,29 @@ TEST(Log, NothingIsRecordedOnceTheCaptureIsGone) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+// A runaway text (a 10 MB record, say) is cut, never echoed whole; the line says how much went.
+TEST(Log, LongLinesAreCutSayingHowMuchWasLeftOut) {
+    LogCapture capture;
+    const std::string huge = "Saved to player prefs: " + std::string(10 * 1024 * 1024, 'x');
+    log::Info(huge);
+    std::string accented(log::kMaxLineBytes - 1, 'a');
+    accented += "\xC3\xA9" + std::string(100, 'b');  // an é across the limit
+    log::Warning(accented);
+    log::Error(std::string(log::kMaxLineBytes, 'c'));
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const size_t leftOut = huge.size() - log::kMaxLineBytes;
+    EXPECT_EQ(lines[0].text, huge.substr(0, log::kMaxLineBytes) + " [... " + std::to_string(leftOut) +
+                                 " more bytes left out]");
+    EXPECT_EQ(lines[1].text, std::string(log::kMaxLineBytes - 1, 'a') + " [... 102 more bytes left out]")
+        << "a character is never split";
+    EXPECT_EQ(lines[2].text.size(), log::kMaxLineBytes) << "a line at the limit is whole";
+}
+
+}  // namespace
+}  // namespace sk

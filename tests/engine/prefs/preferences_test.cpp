@@ -14,6 +14,10 @@
 #include <limits>
 
 #include "engine/core/data_folder.h"
+#include "engine/core/log.h"
+#include "tests/support/store_damage.h"
+
+#include <sqlite3.h>
 
 namespace sk {
 namespace {
@@ -281,6 +285,74 @@ TEST(Preferences, AKilledWriterLeavesAPrefixOfItsCommittedWrites) {
         size_t blobs = static_cast<size_t>(count) + (prefs->HasKey(BlobKey(count)) ? 1 : 0);
         EXPECT_EQ(keys.size(), blobs + 1);
     }
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(Preferences, CopiesCompareAndKindsAreExact) {
+    test::TempFolder folder;
+    auto prefs = OpenIn(folder);
+    prefs->SetInt("n", 12);
+    prefs->SetString("s", "12");
+    EXPECT_TRUE(prefs->CopyKey("n", "n2"));
+    EXPECT_TRUE(prefs->CopyKey("s", "n"));  // replaces a value of another kind
+    EXPECT_FALSE(prefs->CopyKey("missing", "x"));
+    EXPECT_FALSE(prefs->HasKey("x"));
+    EXPECT_EQ(prefs->KindOf("n2"), Preferences::Kind::Int);
+    EXPECT_EQ(prefs->KindOf("n"), Preferences::Kind::String);
+    EXPECT_EQ(prefs->KindOf("missing"), std::nullopt);
+    EXPECT_TRUE(prefs->SameValue("n", "s"));
+    EXPECT_FALSE(prefs->SameValue("n2", "s")) << "12 and \"12\" differ in kind";
+    EXPECT_FALSE(prefs->SameValue("missing", "missing"));
+    std::string problem;
+    EXPECT_TRUE(prefs->CheckIntegrity(&problem)) << problem;
+}
+
+// Something else may have written a 64-bit integer; it never reads as another 32-bit number.
+TEST(Preferences, AnIntegerBeyond32BitsReadsAsMissing) {
+    test::TempFolder folder;
+    auto prefs = OpenIn(folder);
+    prefs->SetInt("big", 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() / kPreferencesFile).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE preferences SET value = 4294967297 WHERE key = 'big'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(prefs->GetInt("big", -7), -7);
+}
+
+// A failed read is not a missing key: the store takes no more writes while it is open.
+TEST(Preferences, AFailedReadHoldsEveryLaterWrite) {
+    test::TempFolder folder;
+    const auto file = folder.path() / kPreferencesFile;
+    {
+        auto prefs = OpenIn(folder);
+        prefs->SetInt("FRESHBUILD", 1);
+        prefs->SetString("JsonData", "{}");
+    }
+    testing::DamageStorePages(file);
+    auto prefs = OpenIn(folder);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_FALSE(prefs->readFailed());
+    EXPECT_FALSE(prefs->writesHeld());
+    LogCapture log;
+    EXPECT_EQ(prefs->GetInt("FRESHBUILD", -1), -1);
+    EXPECT_TRUE(prefs->readFailed());
+    EXPECT_TRUE(prefs->writesHeld());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "reading 'FRESHBUILD' failed"));
+    EXPECT_FALSE(prefs->SetInt("FRESHBUILD", 0));
+    EXPECT_FALSE(prefs->SetString("JsonData", ""));
+    EXPECT_FALSE(prefs->DeleteAll());
+    EXPECT_FALSE(prefs->DeleteKey("JsonData"));
+    EXPECT_FALSE(prefs->CopyKey("JsonData", "x"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "set 'FRESHBUILD' refused"));
+    std::string problem;
+    EXPECT_FALSE(prefs->CheckIntegrity(&problem));
+    EXPECT_FALSE(problem.empty());
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "game/core/brisko_prefs.h"
 #include "game/core/data_master.h"
 #include "tests/game/core/core_fixture.h"
+#include "tests/support/store_damage.h"
+#include "tests/support/temp_dir.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace game {
 namespace {
@@ -110,6 +116,185 @@ TEST_F(SaveStore, AnUnreadableRecordIsKeptAsideAndTheGameGoesOn) {
         prefs->DeleteAll();
         RestartWorld();
     }
+}
+
+std::string Nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// A record that nests deeper than any real one is an unreadable record like any other: kept,
+// logged, and the game goes on; it used to overflow the stack on every start.
+TEST_F(SaveStore, AnOverDeepRecordIsKeptAsideAndTheGameGoesOn) {
+    for (int levels : {5000, 100000}) {
+        SCOPED_TRACE(levels);
+        const std::string text = R"({"x":)" + Nested(levels) + R"(,"saveDataHolders":[)" + Entry("Coins", 5) + "]}";
+        prefs->SetInt(kFreshBuildKey, 1);
+        prefs->SetString(kJsonDataKey, text);
+        IntValue* coins = MakeInt("Coins", 7);
+        sk::LogCapture log;
+        MakeStore({coins});
+        EXPECT_EQ(coins->Value, 7);
+        EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), text);
+        EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
+        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "nested deeper than 256 levels at /x/0/0"));
+        prefs->DeleteAll();
+        RestartWorld();
+    }
+}
+
+// "JsonData" of another kind is as unreadable as bad text: it is kept, with its kind.
+TEST_F(SaveStore, ARecordStoredAsANumberIsKeptAside) {
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        prefs->SetInt(kFreshBuildKey, 1);
+        if (kind == 0) prefs->SetInt(kJsonDataKey, 12345);
+        else prefs->SetFloat(kJsonDataKey, 2.5f);
+        IntValue* coins = MakeInt("Coins", 7);
+        sk::LogCapture log;
+        MakeStore({coins});
+        EXPECT_EQ(coins->Value, 7);
+        if (kind == 0) EXPECT_EQ(prefs->GetInt(kUnreadableJsonDataKey), 12345);
+        else EXPECT_EQ(prefs->GetFloat(kUnreadableJsonDataKey), 2.5f);
+        EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
+        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, kind == 0 ? "stored as an integer" : "stored as a float"));
+        prefs->DeleteAll();
+        RestartWorld();
+    }
+}
+
+// A damaged first-run flag runs the reset, but what was stored is copied aside first, and
+// those copies survive later resets too.
+TEST_F(SaveStore, TheFirstRunResetKeepsTheRecordAndItsBackupsAside) {
+    const std::string record = Record({Entry("Coins", 99)});
+    const int damaged[] = {-1, 0, 2};  // missing, 0, text
+    for (int flag : damaged) {
+        SCOPED_TRACE(flag);
+        if (flag == 0) prefs->SetInt(kFreshBuildKey, 0);
+        if (flag == 2) prefs->SetString(kFreshBuildKey, "1");
+        prefs->SetString(kJsonDataKey, record);
+        prefs->SetString("JsonData.unreadable", "broken");
+        prefs->SetString("JsonData.unreadable.2", "broken too");
+        prefs->SetString("JsonData.beforeReset", "from an earlier reset");
+        prefs->SetInt("vibration", 1);
+        IntValue* coins = MakeInt("Coins", 40, /*defaultValue=*/5);
+        sk::LogCapture log;
+        MakeStore({coins});
+        EXPECT_EQ(coins->Value, 5);
+        EXPECT_EQ(Stored(), Record({Entry("Coins", 5)}));
+        EXPECT_EQ(prefs->Keys(), (std::vector<std::string>{"FRESHBUILD", "JsonData", "JsonData.beforeReset",
+                                                           "JsonData.beforeReset.2", "JsonData.unreadable.2.beforeReset",
+                                                           "JsonData.unreadable.beforeReset"}));
+        EXPECT_EQ(prefs->GetString("JsonData.beforeReset"), "from an earlier reset");
+        EXPECT_EQ(prefs->GetString("JsonData.beforeReset.2"), record);
+        EXPECT_EQ(prefs->GetString("JsonData.unreadable.beforeReset"), "broken");
+        EXPECT_EQ(prefs->GetString("JsonData.unreadable.2.beforeReset"), "broken too");
+        EXPECT_TRUE(log.Contains(sk::LogLevel::Warning, "it is kept under \"JsonData.beforeReset.2\""));
+
+        // Another reset with the same record keeps one copy, not two.
+        prefs->SetInt(kFreshBuildKey, 0);
+        prefs->SetString(kJsonDataKey, record);
+        RestartWorld();
+        MakeStore({MakeInt("Coins", 40, 5)});
+        EXPECT_FALSE(prefs->HasKey("JsonData.beforeReset.3"));
+        prefs->DeleteAll();
+        RestartWorld();
+    }
+}
+
+// A store that fails to read is not an empty store: nothing is reset or written over it in that
+// run, and the game goes on with the values in memory.
+TEST_F(SaveStore, AStoreThatFailsToReadIsNeverWrittenOver) {
+    for (int i = 0; i < 40; ++i) prefs->SetString("filler" + std::to_string(i), std::string(200, 'x'));
+    prefs->SetInt(kFreshBuildKey, 1);
+    prefs->SetString(kJsonDataKey, Record({Entry("Coins", 99)}));
+    world->setPreferences(nullptr);
+    prefs.reset();
+    const auto file = dir / sk::kPreferencesFile;
+    sk::testing::DamageStorePages(file);
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+
+    OpenPreferences();
+    IntValue* coins = MakeInt("Coins", 7, /*defaultValue=*/5);
+    sk::LogCapture log;
+    DataCenter* store = MakeStore({coins});
+    EXPECT_EQ(coins->Value, 7) << "neither loaded nor reset";
+    EXPECT_TRUE(prefs->readFailed());
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not be read"));
+    coins->IncreaseBy(1);
+    store->ResetData();
+    MakeStore({coins});  // the next scene's store
+    EXPECT_EQ(coins->Value, 5) << "the reset still resets the values in memory";
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Warning, "progress is not saved"));
+    world->setPreferences(nullptr);
+    prefs.reset();
+    EXPECT_TRUE(bytes() == before) << "the damaged file is left exactly as it was";
+}
+
+// When the unreadable text cannot be backed up, no save of that run may overwrite it: not the
+// wake's, not a later one, not the next scene's.
+TEST_F(SaveStore, AnUnconfirmedBackupHoldsEverySaveOfTheRun) {
+    prefs->SetInt(kFreshBuildKey, 1);
+    prefs->SetString(kJsonDataKey, "broken");
+    sk::testing::RefuseWritesTo(dir / sk::kPreferencesFile, "JsonData.unreadable%");
+    IntValue* coins = MakeInt("Coins", 7);
+    sk::LogCapture log;
+    DataCenter* store = MakeStore({coins});
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not be backed up"));
+    coins->IncreaseBy(1);
+    store->SaveUsingSaveDataHolder();
+    MakeStore({coins})->SaveUsingSaveDataHolder();
+    EXPECT_EQ(Stored(), "broken");
+    EXPECT_EQ(coins->Value, 8);
+
+    sk::testing::AllowWrites(dir / sk::kPreferencesFile);
+    RestartWorld();  // the next run backs it up and saves
+    coins = MakeInt("Coins", 3);
+    MakeStore({coins});
+    EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), "broken");
+    EXPECT_EQ(Stored(), Record({Entry("Coins", 3)}));
+}
+
+// Position is what loading goes by, so an empty slot in the list keeps its place and its entry.
+TEST_F(SaveStore, AnEmptySlotInTheListNeverShiftsTheRecords) {
+    prefs->SetInt(kFreshBuildKey, 1);
+    const std::string stored = Record({Entry("A", 1), Entry("B", 2), Entry("C", 3)});
+    prefs->SetString(kJsonDataKey, stored);
+    IntValue* a = MakeInt("A", -1);
+    IntValue* c = MakeInt("C", -3);
+    DataCenter* store = MakeStore({a, nullptr, c});
+    EXPECT_EQ(a->Value, 1);
+    EXPECT_EQ(c->Value, 3);
+    c->MyValue(30);
+    store->SaveUsingSaveDataHolder();
+    EXPECT_EQ(Stored(), Record({Entry("A", 1), Entry("B", 2), Entry("C", 30)}));
+
+    // A slot that was never loaded saves an empty entry, which a later load passes over.
+    prefs->DeleteKey(kJsonDataKey);
+    RestartWorld();
+    a = MakeInt("A", 10);
+    c = MakeInt("C", 30);
+    MakeStore({a, nullptr, c});
+    EXPECT_EQ(Stored(), Record({Entry("A", 10), R"({"name":"","jsondata":""})", Entry("C", 30)}));
+    RestartWorld();
+    IntValue* b = MakeInt("B", -2);
+    sk::LogCapture log;
+    MakeStore({MakeInt("A", 0), b, MakeInt("C", 0)});
+    EXPECT_EQ(b->Value, -2);
+    EXPECT_FALSE(prefs->HasKey(kUnreadableJsonDataKey));
+}
+
+TEST_F(SaveStore, CountAndNameMismatchesAreLoggedOnce) {
+    prefs->SetInt(kFreshBuildKey, 1);
+    const std::string renamed = R"({"name":"A","jsondata":"{\"Name\":\"Z\",\"Value\":4}"})";
+    prefs->SetString(kJsonDataKey, Record({renamed, Entry("B", 2)}));
+    IntValue* a = MakeInt("A", -1);
+    sk::LogCapture log;
+    MakeStore({a, MakeInt("B", -2), MakeInt("C", -3)});
+    EXPECT_EQ(a->Value, 4);
+    EXPECT_EQ(log.Count("the saved record has 2 entries for 3 data containers"), 1u);
+    EXPECT_EQ(log.Count(R"(save record "A" names itself "Z")"), 1u);
 }
 
 TEST_F(SaveStore, EveryUnreadableTextKeepsItsOwnBackup) {
@@ -226,6 +411,29 @@ TEST_F(SaveStore, TheLegacySnapshotIsWrittenOnlyOnce) {
     prefs->SetString(kToJsonKey, "kept");
     make("Master2");
     EXPECT_EQ(prefs->GetString(kToJsonKey), "kept");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(SaveStoreContent, TheCheckerRejectsAnEmptySlotInTheList) {
+    sk::testing::TempDir dir;
+    auto write = [&](const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    };
+    write("build.json", R"({"scenes": ["scenes/a.json"]})");
+    write("assets/values.json", R"({"assets": [{"type": "IntValue", "name": "Coins"}]})");
+    write("scenes/a.json", R"({"objects": [{"name": "Store", "components": [{"type": "DataCenter",
+        "dataContainers": [{"asset": "Coins"}, null, {"asset": "Coins"}]}]}]})");
+    const auto errors = sk::Content::Check(dir.path());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, "scenes/a.json");
+    EXPECT_EQ(errors[0].pointer, "/objects/0/components/0/dataContainers/1");
+    EXPECT_NE(errors[0].message.find("is empty"), std::string::npos) << errors[0].message;
 }
 
 }  // namespace

@@ -249,5 +249,24 @@ TEST(SaveJson, CompactWriterKeepsOrderAndDoubles) {
     EXPECT_EQ(ToCompactJson(sk::Json(1e300)), "1e+300");
 }
 
+// The writer stops where the readers stop, so it never recurses without bound and never writes
+// a text that its own reader rejects.
+TEST(SaveJson, CompactWriterBoundsItsDepth) {
+    sk::Json deep = 1;
+    for (int i = 0; i < 100000; ++i) deep = sk::Json::array({std::move(deep)});
+    sk::LogCapture log;
+    const std::string text = ToCompactJson(deep);
+    EXPECT_EQ(text, std::string(sk::kMaxJsonDepth, '[') + "null" + std::string(sk::kMaxJsonDepth, ']'));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "nested deeper than 256 levels"));
+    sk::Json back;
+    std::string problem;
+    EXPECT_TRUE(ParseStoredJson(text, back, problem)) << problem;
+    // Tear the test value down level by level: its own destructor is not ours to bound.
+    while (deep.is_array()) {
+        sk::Json inner = std::move(deep[0]);
+        deep = std::move(inner);
+    }
+}
+
 }  // namespace
 }  // namespace game

@@ -1,0 +1,133 @@
+// Hostile content: nesting far past anything real, and numbers that do not fit their fields,
+// are content errors naming the file and the place, never a crash or a quietly wrapped value.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/content.h"
+#include "engine/core/world.h"
+#include "tests/support/temp_dir.h"
+
+namespace sk {
+namespace {
+
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int levels) {
+    std::string s;
+    s.reserve((open.size() + close.size()) * levels + inner.size());
+    for (int i = 0; i < levels; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < levels; ++i) s += close;
+    return s;
+}
+
+struct HostileFolder {
+    HostileFolder() {
+        write("build.json", R"({"scenes": ["scenes/a.json"], "layers": {"8": "Body"}})");
+        write("scenes/a.json", R"({"objects": [{"name": "A"}]})");
+    }
+    void write(const std::string& rel, const std::string& text) {
+        auto path = dir.path() / rel;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    testing::TempDir dir;
+};
+
+// Counter and Wiring are the test types of content_test.cpp: value (int), scale (float),
+// names (list of string); offset (Vector3).
+TEST(HostileContent, IsAnErrorNamingFileAndPointer) {
+    struct Case {
+        const char* what;
+        std::string file, text;
+        std::string pointerStart, message;
+    };
+    const std::string asset = R"({"assets": [{"type": "Counter", "name": "Coins", )";
+    const Case cases[] = {
+        {"children 20,000 deep", "templates/T.json",
+         Nested(R"({"name": "n", "children": [)", R"({"name": "leaf"})", "]}", 20000), "/children/0/children/0",
+         "nested deeper than 256 levels"},
+        {"a field value nested 100,000 deep", "assets/a.json", asset + R"("names": )" + Nested("[", "1", "]", 100000) + "}]}",
+         "/assets/0/names/0/0/0", "nested deeper than 256 levels"},
+        {"a number beyond a double", "assets/a.json", asset + R"("scale": 1e400}]})", "/assets/0/scale",
+         "number overflow"},
+        {"a number beyond a double in a scene", "scenes/a.json",
+         R"({"objects": [{"name": "A", "position": [0, -1e400, 0]}]})", "/objects/0/position/1", "number overflow"},
+        {"an integer of 2^64 - 1", "assets/a.json", asset + R"("value": 18446744073709551615}]})", "/assets/0/value",
+         "out of range for int"},
+        {"an integer of 2^31", "assets/a.json", asset + R"("value": 2147483648}]})", "/assets/0/value",
+         "out of range for int"},
+        {"a float of 1e308", "assets/a.json", asset + R"("scale": 1e308}]})", "/assets/0/scale",
+         "out of range for float"},
+        {"a vector element of -1e39", "templates/T.json",
+         R"({"name": "T", "components": [{"type": "Wiring", "offset": [1, -1e39, 3]}]})", "/components/0/offset",
+         "out of range for float"},
+        {"a layer number of 4294967304", "templates/T.json", R"({"name": "T", "layer": 4294967304})", "/layer",
+         "expected a layer name or a layer number 0-31"},
+        {"a layer number of 32", "templates/T.json", R"({"name": "T", "layer": 32})", "/layer",
+         "expected a layer name or a layer number 0-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostileFolder folder;
+        folder.write(c.file, c.text);
+        const auto errors = Content::Check(folder.dir.path());
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0].toString());
+        EXPECT_EQ(errors[0].file, c.file);
+        EXPECT_EQ(errors[0].pointer.rfind(c.pointerStart, 0), 0u) << errors[0].pointer.substr(0, 200);
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+    }
+}
+
+TEST(HostileContent, LimitsLeaveRealValuesAlone) {
+    HostileFolder folder;
+    folder.write("assets/a.json", R"({"assets": [{"type": "Counter", "name": "Coins", "value": -2147483648,
+        "scale": 3.4028235e+38, "names": ["a"]}]})");
+    folder.write("templates/T.json", std::string(R"({"name": "T", "layer": 31, "children": [)") +
+                                         Nested(R"({"name": "n", "children": [)", R"({"name": "leaf"})", "]}", 100) +
+                                         "]}");
+    const auto errors = Content::Check(folder.dir.path());
+    EXPECT_TRUE(errors.empty()) << errors[0].toString();
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(ParseJson, NamesWhereTheTextWentWrong) {
+    struct Case {
+        std::string text;
+        bool ok;
+        std::string pointer, message;
+    };
+    const Case cases[] = {
+        {R"({"a": [1, {"b": 2}], "c": "x"})", true, "", ""},
+        {R"({"a": [1, 2, 1e400]})", false, "/a/2", "number overflow parsing '1e400'"},
+        {R"({"a/b": {"c~d": [)" + Nested("[", "", "]", 300) + "]}}", false, "/a~1b/c~0d/0/0", "nested deeper than 256"},
+        {Nested("[", "", "]", 256), true, "", ""},
+        {Nested("[", "", "]", 257), false, "", "nested deeper than 256 levels"},
+        {R"({"a": [1, 2,]})", false, "/a/2", "syntax error"},
+        {R"({"a": 1} trailing)", false, "", "syntax error"},
+        {"", false, "", "syntax error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        Json out;
+        JsonParseError error;
+        EXPECT_EQ(ParseJson(c.text, out, error), c.ok) << error.message;
+        if (c.ok) continue;
+        EXPECT_TRUE(out.is_null());
+        EXPECT_EQ(error.pointer.rfind(c.pointer, 0), 0u) << error.pointer.substr(0, 100);
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+    }
+    Json out;
+    JsonParseError error;
+    EXPECT_FALSE(ParseJson("{\"a\": 1 /* note */}", out, error));
+    EXPECT_TRUE(ParseJson("{\"a\": 1 /* note */}", out, error, {.ignoreComments = true})) << error.message;
+    EXPECT_EQ(JsonDepth(out), 1);
+    EXPECT_EQ(JsonDepth(Json::parse(Nested("[", "", "]", 200))), 200);
+}
+
+}  // namespace
+}  // namespace sk
