@@ -33,18 +33,14 @@ SaveDataHolder WeaponSettings::GetMyData() {
     return {name(), RecordToJson(WeaponSettingsSavable{unlocked, reported, unlockProgression})};
 }
 
-void WeaponSettings::SetMyData(const SaveDataHolder& loadedData) {
+bool WeaponSettings::SetMyData(const SaveDataHolder& loadedData) {
     // Keys the record lacks read as a fresh record's: false, false, 0.
     WeaponSettingsSavable record;
-    std::string problem;
-    if (!RecordFromJson(std::string_view(loadedData.jsondata), record, problem)) {
-        sk::log::Error("save record \"" + loadedData.name + "\" cannot be read as WeaponSettingsSavable (" + problem +
-                       "); the gun's unlock state in memory is kept");
-        return;
-    }
+    if (!ReadSaveRecord(loadedData, record)) return false;
     unlocked = record.unlocked;
     reported = record.reported;
     unlockProgression = record.unlockProgression;
+    return true;
 }
 
 void WeaponSettings::ResetMyData() {

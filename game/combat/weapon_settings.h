@@ -40,7 +40,7 @@ public:
     float unlockProgression = 0;
 
     SaveDataHolder GetMyData() override;
-    void SetMyData(const SaveDataHolder& loadedData) override;
+    bool SetMyData(const SaveDataHolder& loadedData) override;
     void ResetMyData() override;
 };
 
