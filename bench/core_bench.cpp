@@ -107,7 +107,8 @@ BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
 void BM_CallbackListInvoke100(benchmark::State& state) {
     CallbackList<int> list;
     int64_t sum = 0;
-    for (int i = 0; i < 100; ++i) list.Add([&sum, i](int v) { sum += v + i; });
+    std::vector<Connection> connections;
+    for (int i = 0; i < 100; ++i) connections.push_back(list.Add([&sum, i](int v) { sum += v + i; }));
     for (auto _ : state) list.Invoke(1);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * 100);

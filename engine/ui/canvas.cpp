@@ -102,7 +102,7 @@ UiSystem::~UiSystem() = default;
 void UiSystem::hookRenderer() {
     if (hooked_) return;
     if (RenderSystem* rs = RenderSystem::Find(world_)) {
-        rs->overlays().Add([this](OverlayPainter& p) { Paint(p); });
+        overlayHook_ = rs->overlays().Add([this](OverlayPainter& p) { Paint(p); });
         hooked_ = true;
     }
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -73,6 +74,7 @@ private:
     Registry<Canvas> canvases_;
     std::map<int64_t, Capture> captures_;
     Ref<Component> hovered_;
+    Connection overlayHook_;  // the renderer's overlay pass paints the canvases while held
     bool hooked_ = false;
 };
 

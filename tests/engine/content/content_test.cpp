@@ -289,7 +289,7 @@ TEST(Scenes, SingleAdditiveAndAsynchronousLoads) {
     auto op = world.scenes().LoadSceneAsync(0, LoadSceneMode::Single);
     EXPECT_FALSE(op->isDone);
     int completions = 0;
-    op->completed.Add([&](AsyncOperation*) { ++completions; });
+    auto subscription1 = op->completed.Add([&](AsyncOperation*) { ++completions; });
     world.Step(1 / 60.0f);
     EXPECT_TRUE(op->isDone) << "finished on a later frame";
     EXPECT_EQ(completions, 1);

@@ -12,16 +12,17 @@ protected:
     void SetUp() override {
         makeCanvas(540, 960, 0);
         input = InputSystem::Install(world);
-        input->OnFingerDown.Add([this](Finger& f) { log.push_back("down " + std::to_string(f.index)); });
-        input->OnFingerUpdate.Add([this](Finger& f) {
+        downs = input->OnFingerDown.Add([this](Finger& f) { log.push_back("down " + std::to_string(f.index)); });
+        moves = input->OnFingerUpdate.Add([this](Finger& f) {
             updates.push_back({f.screenDelta(), f.scaledDelta(), f.swipeScreenDelta(), f.swipeScaledDelta()});
         });
-        input->OnFingerUp.Add([this](Finger& f) { log.push_back("up " + std::to_string(f.index)); });
+        ups = input->OnFingerUp.Add([this](Finger& f) { log.push_back("up " + std::to_string(f.index)); });
     }
     struct Update {
         Vector2 delta, scaled, swipe, swipeScaled;
     };
     InputSystem* input = nullptr;
+    Connection downs, moves, ups;
     std::vector<std::string> log;
     std::vector<Update> updates;
 };
@@ -82,10 +83,10 @@ TEST_F(Fingers, UiTakesFingersFirstAndTheGameGetsTheRest) {
 
 TEST_F(Fingers, UnsubscribedCallbacksAreNotCalled) {
     int calls = 0;
-    const CallbackId id = input->OnFingerUpdate.Add([&](Finger&) { ++calls; });
+    Connection counting = input->OnFingerUpdate.Add([&](Finger&) { ++calls; });
     input->FeedPointerDown(0, {1, 1});
     world.Step(1.0f / 60);
-    input->OnFingerUpdate.Remove(id);
+    counting.Disconnect();
     world.Step(1.0f / 60);
     EXPECT_EQ(calls, 1);
 }

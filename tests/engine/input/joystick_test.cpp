@@ -21,8 +21,8 @@ protected:
         stick = zone->gameObject()->AddComponent<Joystick>();
         stick->background = bg;
         stick->handle = handle;
-        stick->ONPointerDownEvent.Add([this] { events.push_back("down " + std::to_string(stick->Horizontal())); });
-        stick->ONPointerUPEvent.Add([this] { events.push_back("up " + std::to_string(stick->Horizontal())); });
+        downs = stick->ONPointerDownEvent.Add([this] { events.push_back("down " + std::to_string(stick->Horizontal())); });
+        ups = stick->ONPointerUPEvent.Add([this] { events.push_back("up " + std::to_string(stick->Horizontal())); });
         world.Step(1.0f / 60);
     }
     void touch(Vector2 at) {
@@ -33,6 +33,7 @@ protected:
     RectTransform *bg = nullptr, *handle = nullptr;
     Joystick* stick = nullptr;
     std::vector<std::string> events;
+    Connection downs, ups;
 };
 
 struct DeflectionCase {

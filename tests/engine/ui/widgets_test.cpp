@@ -21,7 +21,7 @@ TEST_F(Widgets, TopmostElementTakesThePointerAndClicksNeedReleaseOverIt) {
     image(b);
     auto* button = b->gameObject()->AddComponent<Button>();
     int clicks = 0;
-    button->clicked.Add([&] { ++clicks; });
+    auto subscription1 = button->clicked.Add([&] { ++clicks; });
     RectTransform* cover = element("Cover", nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 200}, {400, 400});  // 100..300
     image(cover);
     ui->LayoutAll();
@@ -72,7 +72,7 @@ TEST_F(Widgets, SliderClampsAndFillsToItsValue) {
     slider->fillRect = fill;
     slider->maxValue = 200;
     std::vector<float> seen;
-    slider->valueChanged.Add([&](float v) { seen.push_back(v); });
+    auto subscription2 = slider->valueChanged.Add([&](float v) { seen.push_back(v); });
     slider->setValue(50);
     EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.25f);
     slider->setValue(500);

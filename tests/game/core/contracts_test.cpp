@@ -25,9 +25,9 @@ TEST(InputManager, HandlersRunTheirListsAndFireWithoutAWeaponDoesNothing) {
 
     int shots = 0;
     std::vector<sk::Vector2> moves;
-    input->OnInputUpAction.Add([&] { ++shots; });
-    input->OnInputUpdateAction.Add([&](sk::Vector2 v) { moves.push_back(v); });
-    input->OnInputDownAction.Add([&](sk::Vector2 v) { moves.push_back(-v); });
+    auto subscription1 = input->OnInputUpAction.Add([&] { ++shots; });
+    auto subscription2 = input->OnInputUpdateAction.Add([&](sk::Vector2 v) { moves.push_back(v); });
+    auto subscription3 = input->OnInputDownAction.Add([&](sk::Vector2 v) { moves.push_back(-v); });
     input->OnInputUPHandler();
     input->OnInputUpdateHandler({3, 4});
     input->OnInputDownHandler({1, 2});

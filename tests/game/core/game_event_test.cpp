@@ -75,7 +75,7 @@ TEST_F(Events, NewestListenerAnswersFirstAndTheCallbackListRunsLast) {
     Listen("A");
     Listen("B");
     Listen("C");
-    event->OnRaise.Add([&] { calls.push_back("callback"); });
+    auto subscription1 = event->OnRaise.Add([&] { calls.push_back("callback"); });
     event->Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"Chit", "Bhit", "Ahit", "callback"}));
 }
@@ -131,7 +131,7 @@ TEST_F(Events, ListenersLeavingOrJoiningDuringAWalk) {
 
 TEST_F(Events, ARaiseWithoutListenersRunsOnlyTheCallbackList) {
     int runs = 0;
-    event->OnRaiseInt.Add([&](int v) { runs += v; });
+    auto subscription2 = event->OnRaiseInt.Add([&](int v) { runs += v; });
     event->Raise(4);
     event->Raise();
     EXPECT_EQ(runs, 4);
@@ -153,16 +153,16 @@ TEST_F(Events, EachPayloadKindReachesOnlyItsOwnResponseAndCallbackList) {
     l->ResponseOnPopupRequested.AddCall(recorder, "Popup");
     l->ResponseOnTransformRequested.AddCall(recorder, "Transform");
     auto note = [&](std::string s) { calls.push_back("callback " + s); };
-    event->OnRaiseVector3.Add([&](sk::Vector3) { note("vector"); });
-    event->OnRaiseInt.Add([&](int) { note("int"); });
-    event->OnRaiseFloat.Add([&](float) { note("float"); });
-    event->OnRaiseString.Add([&](std::string) { note("string"); });
-    event->OnRaiseBool.Add([&](bool) { note("bool"); });
-    event->OnSomeoneDied.Add([&](sk::GameObject*, float) { note("died"); });
-    event->OnRaiseIntValue.Add([&](FloatValue*, sk::Color) { note("value"); });
-    event->OnHealthHandlerChanged.Add([&](IHealthHandler*) { note("health"); });
-    event->OnPopupRequested.Add([&](int, int, sk::Vector3) { note("popup"); });
-    event->OnTransformRequested.Add([&](sk::Transform*) { note("transform"); });
+    auto subscription3 = event->OnRaiseVector3.Add([&](sk::Vector3) { note("vector"); });
+    auto subscription4 = event->OnRaiseInt.Add([&](int) { note("int"); });
+    auto subscription5 = event->OnRaiseFloat.Add([&](float) { note("float"); });
+    auto subscription6 = event->OnRaiseString.Add([&](std::string) { note("string"); });
+    auto subscription7 = event->OnRaiseBool.Add([&](bool) { note("bool"); });
+    auto subscription8 = event->OnSomeoneDied.Add([&](sk::GameObject*, float) { note("died"); });
+    auto subscription9 = event->OnRaiseIntValue.Add([&](FloatValue*, sk::Color) { note("value"); });
+    auto subscription10 = event->OnHealthHandlerChanged.Add([&](IHealthHandler*) { note("health"); });
+    auto subscription11 = event->OnPopupRequested.Add([&](int, int, sk::Vector3) { note("popup"); });
+    auto subscription12 = event->OnTransformRequested.Add([&](sk::Transform*) { note("transform"); });
     FloatValue* tracker = MakeValue<FloatValue>("Tracker", true);
 
     struct Case {
@@ -232,7 +232,7 @@ TEST_F(Events, ResponsesCanRaiseEventsByOverloadSignature) {
     ASSERT_TRUE(relay->Response.AddCall(second, "Raise(int)", 3));
     ASSERT_TRUE(relay->ResponseInt.AddCall(second, "Raise(int)"));
     std::vector<int> seen;
-    second->OnRaiseInt.Add([&](int v) { seen.push_back(v); });
+    auto subscription13 = second->OnRaiseInt.Add([&](int v) { seen.push_back(v); });
     event->Raise();
     event->Raise(8);
     EXPECT_EQ(seen, (std::vector<int>{3, 8}));

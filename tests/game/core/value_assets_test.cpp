@@ -18,7 +18,7 @@ using ValueAssets = CoreWorld;
 template <class T, class V>
 void ExpectEveryWriteNotifies(T* asset, V a, V b) {
     std::vector<V> seen;
-    asset->MyValueChanged.Add([&](V v) {
+    auto subscription1 = asset->MyValueChanged.Add([&](V v) {
         EXPECT_EQ(asset->Value, v) << "the value is stored before anyone is told";
         seen.push_back(v);
     });
@@ -56,7 +56,7 @@ TEST_F(ValueAssets, EnablingNamesTheValueAndClearsOnlyUnsavableOnes) {
         asset->savable = c.savable;
         asset->Value = c.value;
         asset->defaultValue = 5;
-        asset->MyValueChanged.Add([&](int) { ++notified; });
+        auto subscription2 = asset->MyValueChanged.Add([&](int) { ++notified; });
         IntValue* v = asset.get();
         world->assets().Add(std::move(asset));
         world->assets().EnableAll();
@@ -75,9 +75,9 @@ TEST_F(ValueAssets, ResetPutsBackTheFirstRunStateWithoutNotifying) {
     FloatValue* f = MakeValue<FloatValue>("f", true, 2.5f);
     BoolValue* b = MakeValue<BoolValue>("b", true, true);
     int notified = 0;
-    i->MyValueChanged.Add([&](int) { ++notified; });
-    f->MyValueChanged.Add([&](float) { ++notified; });
-    b->MyValueChanged.Add([&](bool) { ++notified; });
+    auto subscription3 = i->MyValueChanged.Add([&](int) { ++notified; });
+    auto subscription4 = f->MyValueChanged.Add([&](float) { ++notified; });
+    auto subscription5 = b->MyValueChanged.Add([&](bool) { ++notified; });
     i->ResetMyData();
     f->ResetMyData();
     b->ResetMyData();
@@ -131,7 +131,7 @@ TEST_F(ValueAssets, FloatsReadBackAsTheSameFloat) {
 TEST_F(ValueAssets, SetMyDataAppliesReadableRecordsAndKeepsTheValueOtherwise) {
     IntValue* v = MakeInt("Coins", 0);
     int notified = 0;
-    v->MyValueChanged.Add([&](int) { ++notified; });
+    auto subscription6 = v->MyValueChanged.Add([&](int) { ++notified; });
     struct Case {
         const char* jsondata;
         int32_t expected;  // 77: the value in memory is kept
@@ -176,7 +176,7 @@ TEST_F(ValueAssets, BoolAndFloatRecordsUseTheirOwnFieldNames) {
 TEST_F(ValueAssets, IncrementsWriteThroughMyValueAndIncreaseBySaves) {
     IntValue* coins = MakeInt("Coins", 10);
     std::vector<int> seen;
-    coins->MyValueChanged.Add([&](int v) { seen.push_back(v); });
+    auto subscription7 = coins->MyValueChanged.Add([&](int v) { seen.push_back(v); });
     coins->AutoIncreaseByOne();
     EXPECT_EQ(seen, std::vector<int>{11});
 
@@ -198,7 +198,7 @@ TEST_F(ValueAssets, IncreaseByWithoutAStoreStillWritesTheValue) {
 TEST_F(ValueAssets, FloatPairFormWritesOnlyItsOwnName) {
     FloatValue* f = MakeValue<FloatValue>("Speed", true, 1.0f);
     int notified = 0;
-    f->MyValueChanged.Add([&](float) { ++notified; });
+    auto subscription8 = f->MyValueChanged.Add([&](float) { ++notified; });
     EXPECT_EQ(f->GetSavableData(), (std::pair<std::string, float>{"Speed", 1.0f}));
     f->SetSavable({"Other", 5.0f}, false);
     EXPECT_EQ(f->Value, 1.0f);
@@ -214,7 +214,7 @@ TEST_F(ValueAssets, ReferenceValuesReadAndWriteTheirConstantOrTheirVariable) {
 
     IntValue* level = MakeInt("Level", 4);
     int notified = 0;
-    level->MyValueChanged.Add([&](int) { ++notified; });
+    auto subscription9 = level->MyValueChanged.Add([&](int) { ++notified; });
     IntReferenceValue r;
     r.ConstantValue = 9;
     r.Variable = level;
