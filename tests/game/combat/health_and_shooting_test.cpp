@@ -25,7 +25,7 @@ TEST_F(HealthTest, ArmourTakesWholeHitsThenHealthFalls) {
     ASSERT_TRUE(h->announced());
     ASSERT_EQ(h->startHealth(), 100);
     int hits = 0;
-    h->OnHit().Add([&] { ++hits; });
+    auto subscription1 = h->OnHit().Add([&] { ++hits; });
     struct Step {
         int armourBefore, damage, armourAfter, healthAfter, hitsAfter;
     };
@@ -62,8 +62,9 @@ TEST_F(HealthTest, PlayerHitsRaisePopupAndHapticOpponentHitsDoNot) {
     auto* popups = world.assets().Find<GameEvent>("OnPopupRequested");
     auto* haptics = world.assets().Find<GameEvent>("OnLightImpactRequest");
     std::vector<int> popupAmounts, levels;
-    popups->OnPopupRequested.Add([&](int a, int type, sk::Vector3) { popupAmounts.push_back(a * 10 + type); });
-    haptics->OnRaiseInt.Add([&](int l) { levels.push_back(l); });
+    auto subscription2 =
+        popups->OnPopupRequested.Add([&](int a, int type, sk::Vector3) { popupAmounts.push_back(a * 10 + type); });
+    auto subscription3 = haptics->OnRaiseInt.Add([&](int l) { levels.push_back(l); });
     Target(bot)->HitMe(30, Target(player));
     EXPECT_EQ(Health(bot)->Health(), 70);
     EXPECT_EQ(popupAmounts, (std::vector<int>{300}));
@@ -81,14 +82,16 @@ TEST_F(HealthTest, DiesOnceGoesLimpAndIsReportedOnce) {
     auto* changed = world.assets().Find<GameEvent>("OnHealthHandlerChanged");
     std::vector<std::string> order;
     int deadReports = 0;
-    changed->OnHealthHandlerChanged.Add([&](IHealthHandler* h) {
+    auto subscription4 = changed->OnHealthHandlerChanged.Add([&](IHealthHandler* h) {
         if (h->Dead()) ++deadReports;
         order.push_back("referee");
     });
-    world.assets().Find<GameEvent>("OnKillPopupFeedback")->OnRaise.Add([&] { order.push_back("kill popup"); });
-    world.assets().Find<GameEvent>("OnPlayerKilledAi")->OnRaise.Add([&] { order.push_back("killed ai"); });
+    auto subscription5 =
+        world.assets().Find<GameEvent>("OnKillPopupFeedback")->OnRaise.Add([&] { order.push_back("kill popup"); });
+    auto subscription6 =
+        world.assets().Find<GameEvent>("OnPlayerKilledAi")->OnRaise.Add([&] { order.push_back("killed ai"); });
     bool deadDuringOnDied = true;
-    Health(bot)->OnDied().Add([&] {
+    auto subscription7 = Health(bot)->OnDied().Add([&] {
         deadDuringOnDied = Health(bot)->Dead();
         EXPECT_TRUE(Target(bot)->Dead());
         order.push_back("died");
@@ -186,7 +189,7 @@ TEST_F(ShootingTest, ShotgunFansItsPelletsAsSet) {
     sk::GameObject* gun = Arm(a, "guns/Shotgun");
     auto* shooter = gun->GetComponent<BulletShootHandler>();
     int fired = 0;
-    shooter->OnGunFiredCallbacks.Add([&] { ++fired; });
+    auto subscription8 = shooter->OnGunFiredCallbacks.Add([&] { ++fired; });
     const int clip = shooter->clipSize;
     a->GetComponent<TestShooterInput>()->Fire();
     const std::vector<BulletInitializer*> pellets = world.FindObjectsOfType<BulletInitializer>();
@@ -215,7 +218,7 @@ TEST_F(ShootingTest, EmptyGunDropsAndCannotBeTakenAgain) {
     auto* shooter = gun->GetComponent<BulletShootHandler>();
     shooter->clipSize = 3;
     int depletedEvents = 0;
-    world.assets().Find<GameEvent>("OnWeaponDepleted")->OnRaise.Add([&] { ++depletedEvents; });
+    auto subscription9 = world.assets().Find<GameEvent>("OnWeaponDepleted")->OnRaise.Add([&] { ++depletedEvents; });
     auto* attach = a->GetComponentInChildren<WeaponAttachHandler>();
     for (int shot = 0; shot < 3; ++shot) {
         EXPECT_TRUE(attach->weaponAttached());

@@ -107,9 +107,9 @@ protected:
         upgrade->level.UseConstant = false;
         upgrade->level.Variable = level;
         upgrade->priceCurveUpgradeInt = price;
-        upgrade->OnUpgradeTried.Add([this] { ++tried; });
-        coins->MyValueChanged.Add([this](int) { order.push_back("coins"); });
-        level->MyValueChanged.Add([this](int) { order.push_back("level"); });
+        triedHeard = upgrade->OnUpgradeTried.Add([this] { ++tried; });
+        coinsHeard = coins->MyValueChanged.Add([this](int) { order.push_back("coins"); });
+        levelHeard = level->MyValueChanged.Add([this](int) { order.push_back("level"); });
     }
     sk::World world;
     IntValue* coins;
@@ -118,6 +118,7 @@ protected:
     UpgradeScriptable* upgrade;
     int tried = 0;
     std::vector<std::string> order;
+    sk::Connection triedHeard, coinsHeard, levelHeard;
 };
 
 TEST_F(Upgrades, ABuyTakesThePriceOfTheCurrentLevelThenRaisesTheLevel) {
