@@ -96,6 +96,24 @@ TEST(Utility, ShuffleIsARepeatablePermutation) {
     EXPECT_EQ(a, base);
 }
 
+// The orders are pinned: spawn points and rosters shuffled with a seed come out the same in
+// every build, and a change to the pass or its generator shows here.
+TEST(Utility, ShuffleGivesThePinnedOrderForEachSeed) {
+    const struct {
+        int seed;
+        std::vector<int> order;
+    } cases[] = {
+        {0, {5, 6, 7, 8, 2, 9, 3, 0, 1, 4}},
+        {417, {0, 8, 9, 5, 4, 3, 1, 7, 6, 2}},
+        {998, {9, 6, 7, 0, 1, 5, 4, 8, 3, 2}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> a(10);
+        std::iota(a.begin(), a.end(), 0);
+        EXPECT_EQ(Utility::ShuffleArray(a, c.seed), c.order) << "seed " << c.seed;
+    }
+}
+
 TEST(Utility, RandomIndexStaysInsideTheList) {
     sk::World world;
     const std::vector<int> list{1, 2, 3};
