@@ -104,6 +104,10 @@ bool DataCenter::keepBeforeReset(sk::Preferences& prefs) {
 }
 
 void DataCenter::SaveUsingSaveDataHolder() {
+    if (loading_) {
+        saveRequested_ = true;
+        return;
+    }
     sk::Preferences* prefs = store();
     if (!prefs) return;
     rawData = DataRaw{};
@@ -163,6 +167,11 @@ void DataCenter::LoadUsingSaveDataHolder() {
         sk::log::Warning("DataCenter: the saved record has " + std::to_string(records.size()) + " entries for " +
                          std::to_string(dataContainers.size()) + " data containers; they load by position");
     loaded_ = records;
+    // A container may ask for a save while it loads (a roster that draws a new tournament); the
+    // save waits until every container has its stored values, or it would write the later ones'
+    // defaults over their saved progress.
+    loading_ = true;
+    saveRequested_ = false;
     std::string unread;
     for (size_t i = 0; i < dataContainers.size() && i < records.size(); ++i) {
         ISaveDataHolderJson* container = dataContainers[i].get();
@@ -172,9 +181,19 @@ void DataCenter::LoadUsingSaveDataHolder() {
         if (!container->SetMyData(record))
             unread += (unread.empty() ? "" : ", ") + ("entry " + std::to_string(i) + " \"" + record.name + "\"");
     }
+    // Containers newer than the save start as on a fresh installation, and the record is
+    // completed with them at once.
+    for (size_t i = records.size(); i < dataContainers.size(); ++i)
+        if (ISaveDataHolderJson* container = dataContainers[i].get()) {
+            container->StartWithoutRecord();
+            saveRequested_ = true;
+        }
+    loading_ = false;
     // The containers that could not read theirs keep their values, and the next save writes
     // those: the stored text goes aside first.
-    if (!unread.empty()) backUpUnreadable(*prefs, unread + " did not load");
+    bool safe = true;
+    if (!unread.empty()) safe = backUpUnreadable(*prefs, unread + " did not load");
+    if (saveRequested_ && safe) SaveUsingSaveDataHolder();
 }
 
 bool DataCenter::backUpUnreadable(sk::Preferences& prefs, const std::string& problem) {

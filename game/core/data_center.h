@@ -57,6 +57,9 @@ private:
     // The entries read by the last load, by position: an empty slot in the list saves the
     // entry it had, so no later record shifts.
     std::vector<SaveDataHolder> loaded_;
+    // Saves asked for while the containers load wait for the end of the load.
+    bool loading_ = false;
+    bool saveRequested_ = false;
 };
 
 }  // namespace game

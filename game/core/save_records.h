@@ -58,6 +58,9 @@ public:
     // text before anything overwrites it. ReadSaveRecord (save_json.h) does the reading.
     virtual bool SetMyData(const SaveDataHolder& loadedData) = 0;
     virtual void ResetMyData() = 0;
+    // A container the stored record has no entry for (it is newer than the save) starts as on
+    // a fresh installation.
+    virtual void StartWithoutRecord() { ResetMyData(); }
 };
 
 // A name-and-value form that the save store does not use.

@@ -1,0 +1,8 @@
+#include "engine/core/type_builder.h"
+#include "tests/game/match/match_fixture.h"
+
+namespace game::testing {
+
+SK_REFLECT(FakeFighter) { SK_FIELDS(dead, player); }
+
+}  // namespace game::testing
