@@ -58,13 +58,14 @@ TEST_F(SaveStore, LoadsByNameWhenCountsAgreeAndByPositionOtherwise) {
         const char* what;
         std::vector<std::string> stored;
         std::vector<int> expected;  // A, B, C after the wake; -1..-3 are the values in memory
+        bool completed;             // containers without an entry start fresh and are saved at once
     };
     const Case cases[] = {
-        {"same names", {Entry("A", 1), Entry("B", 2), Entry("C", 3)}, {1, 2, 3}},
-        {"entry 2 has another name", {Entry("A", 1), Entry("X", 2), Entry("C", 3)}, {1, -2, 3}},
-        {"fewer entries load by position", {Entry("X", 1), Entry("Y", 2)}, {1, 2, -3}},
-        {"more entries load by position", {Entry("C", 1), Entry("B", 2), Entry("A", 3), Entry("D", 4)}, {1, 2, 3}},
-        {"no entries", {}, {-1, -2, -3}},
+        {"same names", {Entry("A", 1), Entry("B", 2), Entry("C", 3)}, {1, 2, 3}, false},
+        {"entry 2 has another name", {Entry("A", 1), Entry("X", 2), Entry("C", 3)}, {1, -2, 3}, false},
+        {"fewer entries load by position", {Entry("X", 1), Entry("Y", 2)}, {1, 2, 0}, true},
+        {"more entries load by position", {Entry("C", 1), Entry("B", 2), Entry("A", 3), Entry("D", 4)}, {1, 2, 3}, false},
+        {"no entries", {}, {0, 0, 0}, true},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -78,7 +79,10 @@ TEST_F(SaveStore, LoadsByNameWhenCountsAgreeAndByPositionOtherwise) {
         IntValue* cc = MakeInt("C", -3);
         MakeStore({a, b, cc});
         EXPECT_EQ((std::vector<int>{a->Value, b->Value, cc->Value}), c.expected);
-        EXPECT_EQ(Stored(), Record(c.stored)) << "loading does not save";
+        if (c.completed)
+            EXPECT_EQ(Stored(), Record({Entry("A", c.expected[0]), Entry("B", c.expected[1]), Entry("C", c.expected[2])}));
+        else
+            EXPECT_EQ(Stored(), Record(c.stored)) << "loading a complete record does not save";
         RestartWorld();
     }
 }
