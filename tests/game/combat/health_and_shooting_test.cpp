@@ -144,8 +144,8 @@ TEST_F(ShootingTest, NoTargetNoShot) {
 }
 
 TEST_F(ShootingTest, BulletHitsAStandingFighterThroughArmour) {
-    sk::GameObject* a = Spawn({-12, 0.05f, 0}, true);
-    sk::GameObject* b = Spawn({-5, 0.05f, 0});
+    sk::GameObject* a = Spawn({-13, 0.05f, 0}, true);
+    sk::GameObject* b = Spawn({-9, 0.05f, 0});
     StartRound();
     Face(a, b);
     Arm(a, "guns/Pistol");
@@ -165,12 +165,12 @@ TEST_F(ShootingTest, BulletHitsAStandingFighterThroughArmour) {
 }
 
 TEST_F(ShootingTest, FastBulletDoesNotPassThroughAnArm) {
-    sk::GameObject* b = Spawn({-5, 0.05f, 0});
+    sk::GameObject* b = Spawn({-10, 0.05f, 0});
     StartRound();
     sk::Rigidbody* arm = Body(b, "Pelvis/Chest/LeftUpperArm");
     const sk::Vector3 armAt = arm->position();
     sk::GameObject* bullet =
-        world.Instantiate(world.assets().FindTemplate("bullets/Bullet"), {armAt.x - 8, armAt.y, 0}, sk::Quaternion(1, 0, 0, 0));
+        world.Instantiate(world.assets().FindTemplate("bullets/Bullet"), {armAt.x - 3, armAt.y, 0}, sk::Quaternion(1, 0, 0, 0));
     auto* init = bullet->GetComponent<BulletInitializer>();
     init->bulletDamage = 7;
     init->bulletPower = 1;

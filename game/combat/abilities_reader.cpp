@@ -1,0 +1,67 @@
+#include "game/combat/abilities_reader.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_builder.h"
+#include "game/core/value_assets.h"
+#include "game/economy/curve_reader.h"
+
+namespace game {
+
+SK_REFLECT(AbilitiesReader) { SK_FIELDS(Damage, Health, Money); }
+SK_REFLECT(AbilitiesReaderAI) {}
+SK_REFLECT(aiAbilityReader) { SK_FIELDS(Damage, Health, Money, currentVictories); }
+
+float AbilitiesReader::GetMyDamage() { return Damage ? Damage->GetMyValueFloat() : 0.0f; }
+int32_t AbilitiesReader::GetMyHealth() { return Health ? Health->GetMyValueInt() : 0; }
+int32_t AbilitiesReader::GetMyMoney() { return Money ? Money->GetMyValueInt() : 0; }
+float AbilitiesReader::GetMyDamage(int32_t level) { return Damage ? Damage->GetMyValueCustomFloat(level) : 0.0f; }
+int32_t AbilitiesReader::GetMyHealth(int32_t level) { return Health ? Health->GetMyValueCustomInt(level) : 0; }
+int32_t AbilitiesReader::GetMyMoney(int32_t level) { return Money ? Money->GetMyValueCustomInt(level) : 0; }
+
+namespace {
+
+// The opponent's slot in its round, from the spawner's colouring component, read by name so
+// this reader does not depend on the spawner's headers.
+int32_t slotOf(const sk::GameObject& fighter) {
+    for (auto& c : fighter.components()) {
+        if (c->type().name != "EnemyKnockoutMaterialAssignHandler") continue;
+        if (const sk::FieldInfo* f = c->type().findField("firstOrSecond")) {
+            const sk::Json v = f->write(c->type().fromObject(c.get()));
+            if (v.is_number_integer()) return v.get<int32_t>();
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void aiAbilityReader::Start() { ComputeLevels(slotOf(*gameObject())); }
+
+void aiAbilityReader::ComputeLevels(int32_t slot) {
+    const int32_t ld = Damage ? Damage->GetMyLevel() : 0;
+    const int32_t lh = Health ? Health->GetMyLevel() : 0;
+    const int32_t v = currentVictories ? currentVictories->Value : 0;
+    difficultyLevelDmg_ = ld;
+    difficultyLevelHP_ = lh;
+    if (slot == 1) {
+        difficultyLevelDmg_ = ld + std::clamp(v, -5, 5);
+        difficultyLevelHP_ = lh + std::clamp(v, -5, 5);
+    } else if (slot == 2) {
+        const int32_t c = std::clamp(v, -10, 10);
+        difficultyLevelDmg_ = c < ld ? ld + c : ld;
+        difficultyLevelHP_ = std::clamp(v + 1, -10, 10) < lh ? lh + c : lh;
+    }
+    difficultyLevelDmg_ = std::max(difficultyLevelDmg_, 0);
+    difficultyLevelHP_ = std::max(difficultyLevelHP_, 0);
+}
+
+float aiAbilityReader::GetMyDamage() { return Damage ? Damage->GetMyValueCustomFloat(difficultyLevelDmg_) : 0.0f; }
+int32_t aiAbilityReader::GetMyHealth() { return Health ? Health->GetMyValueCustomInt(difficultyLevelHP_) : 0; }
+int32_t aiAbilityReader::GetMyMoney() { return Money ? Money->GetMyValueInt() : 0; }
+float aiAbilityReader::GetMyDamage(int32_t level) { return Damage ? Damage->GetMyValueCustomFloat(level) : 0.0f; }
+int32_t aiAbilityReader::GetMyHealth(int32_t level) { return Health ? Health->GetMyValueCustomInt(level) : 0; }
+int32_t aiAbilityReader::GetMyMoney(int32_t level) { return Money ? Money->GetMyValueCustomInt(level) : 0; }
+
+}  // namespace game

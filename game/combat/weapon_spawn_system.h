@@ -1,0 +1,39 @@
+#pragma once
+// Numbers the weapon list, replaces every gun the level placed by a random unlocked gun, and can
+// drop one more on the navigation mesh.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace sk {
+class GameObject;
+}
+
+namespace game {
+
+class WeaponList;
+class IntValue;
+
+class WeaponSpawnSystem : public sk::Component {
+    SK_OBJECT(WeaponSpawnSystem, sk::Component)
+public:
+    sk::Ref<WeaponList> weaponList;
+    sk::Ref<IntValue> onboarding;  // 0 while the onboarding round is still due
+    float mindistance = 10;
+
+    const std::vector<sk::Ref<sk::GameObject>>& unlockedGuns() const { return unlockedGuns_; }
+
+    void OnStartWeaponSwapper();
+    void SpawnOneWeapon();
+    sk::Vector3 NavMeshSamplePoint();
+
+    void Start() override;
+
+private:
+    sk::GameObject* randomUnlockedGun() const;
+    std::vector<sk::Ref<sk::GameObject>> unlockedGuns_;
+};
+
+}  // namespace game
