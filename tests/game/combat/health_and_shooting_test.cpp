@@ -108,7 +108,9 @@ TEST_F(HealthTest, DiesOnceGoesLimpAndIsReportedOnce) {
     EXPECT_NE(Body(bot, "Pelvis")->constraints().bits, 0u);
     for (sk::Rigidbody* b : bot->GetComponentsInChildren<sk::Rigidbody>()) {
         EXPECT_EQ(b->drag(), 0) << b->gameObject()->name();
-        if (b->gameObject()->name() != "Pelvis") EXPECT_EQ(b->constraints().bits, 0u) << b->gameObject()->name();
+        if (b->gameObject()->name() != "Pelvis") {
+            EXPECT_EQ(b->constraints().bits, 0u) << b->gameObject()->name();
+        }
     }
     const float before = Body(bot, "Pelvis")->position().y;
     world.RunSeconds(1.5f);

@@ -164,7 +164,7 @@ TEST_F(CombatExtras, SpawnerNumbersTheListAndSwapsPlacedGunsForUnlockedOnes) {
 TEST_F(CombatExtras, ObstacleBreaksOnItsLastHit) {
     auto* broken = world.assets().Find<GameEvent>("OnObstacleDestroyed");
     int raised = 0;
-    broken->OnRaise.Add([&] { ++raised; });
+    const sk::Connection counting = broken->OnRaise.Add([&] { ++raised; });
     sk::GameObject* crate = world.Instantiate(world.assets().FindTemplate("obstacles/Crate"), {-12, 3, 0},
                                               sk::Quaternion(1, 0, 0, 0));
     world.RunFrames(1);
