@@ -5,6 +5,8 @@
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/core/game_event.h"
 #include "game/core/save_json.h"
 #include "tests/game/core/core_fixture.h"
@@ -44,6 +46,23 @@ TEST_F(ShippedContent, DeclaresTheCoreValuesAndEvents) {
     for (const char* name :
          {"OnGameStarted", "OnRoundFinished", "OnRoundLost", "OnGameWonKnockoutVictory", "OnHealthHandlerChanged"})
         EXPECT_NE(world->assets().Find<GameEvent>(name), nullptr) << name;
+}
+
+// The game scene dresses the player's fighter through an override of the placed template; the
+// template itself, which opponents are made from, keeps its own look and its head tag.
+TEST_F(ShippedContent, ThePlayersFighterWearsItsOwnHelmet) {
+    Run();
+    auto helmetOf = [](const sk::GameObject* fighter) -> const sk::Material* {
+        sk::Transform* helmet = fighter ? fighter->transform()->Find("Pelvis/Chest/Head/Helmet") : nullptr;
+        auto* renderer = helmet ? helmet->gameObject()->GetComponent<sk::MeshRenderer>() : nullptr;
+        return renderer ? renderer->sharedMaterial.get() : nullptr;
+    };
+    const sk::GameObject* player = world->FindWithTag("Player");
+    const sk::GameObject* fighter = world->assets().FindTemplate("fighters/Fighter");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(helmetOf(player), world->assets().Find<sk::Material>("PlayerHelmet"));
+    EXPECT_EQ(helmetOf(fighter), world->assets().Find<sk::Material>("FighterHelmet"));
+    EXPECT_EQ(player->transform()->Find("Pelvis/Chest/Head")->gameObject()->tag(), "PlayerHead");
 }
 
 TEST_F(ShippedContent, AFreshRunSavesAndTheNextRunLoads) {
