@@ -1,0 +1,201 @@
+// The start prompt, the tutorial hand and the player's automatic fire and knock-back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/input/joystick.h"
+#include "game/core/game_event.h"
+#include "game/core/value_assets.h"
+#include "game/movement/drag_instructions.h"
+#include "game/movement/joystick_player_example.h"
+#include "game/movement/player_input_handler.h"
+#include "game/movement/tap_to_start.h"
+
+namespace game {
+namespace {
+
+template <class T>
+T* MakeAsset(sk::World& world, const char* name) {
+    auto a = std::make_unique<T>();
+    a->setName(name);
+    T* raw = a.get();
+    world.assets().Add(std::move(a));
+    world.assets().EnableAll();
+    return raw;
+}
+
+TEST(TapToStart, OnlyTheFirstJoystickTouchStartsTheGame) {
+    sk::World world;
+    auto* started = MakeAsset<GameEvent>(world, "OnGameStarted");
+    auto* flag = MakeAsset<BoolValue>(world, "GameStarted");
+    int raised = 0, flagWrites = 0;
+    started->OnRaise.Add([&] { ++raised; });
+    flag->MyValueChanged.Add([&](bool) { ++flagWrites; });
+    auto* stick = world.CreateGameObject("Joystick")->AddComponent<sk::Joystick>();
+    sk::GameObject* prompt = world.CreateGameObject("Prompt");
+    auto* tap = prompt->AddComponent<TapToStart>();
+    tap->gameStarted = started;
+    tap->gameStartedBool = flag;
+    world.RunFrames(1);
+    EXPECT_FALSE(flag->Value);
+    stick->ONPointerDownEvent.Invoke();
+    EXPECT_TRUE(flag->Value);
+    EXPECT_FALSE(prompt->activeSelf());
+    stick->ONPointerDownEvent.Invoke();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(flagWrites, 1);
+}
+
+TEST(TapToStart, TheTutorialHandGoesOnceOnboardingIsDone) {
+    for (int onboarding : {0, 1, 3}) {
+        SCOPED_TRACE(onboarding);
+        sk::World world;
+        auto* progress = MakeAsset<IntValue>(world, "Onboarding");
+        progress->Value = onboarding;
+        sk::GameObject* hand = world.CreateGameObject("Hand");
+        auto* tap = world.CreateGameObject("Prompt")->AddComponent<TapToStart>();
+        tap->onboarding = progress;
+        tap->instructionHand = hand;
+        world.RunFrames(1);
+        EXPECT_EQ(hand->activeSelf(), onboarding < 1);
+    }
+}
+
+TEST(DragInstructions, FigureEightChangesLapAboutEveryPiSeconds) {
+    sk::World world;
+    sk::GameObject* hand = world.CreateGameObject("Hand");
+    hand->transform()->setPosition({100, 200, 0});
+    auto* drag = hand->AddComponent<DragInstructions>();
+    world.RunFrames(1, 0.01f);
+    // At phase ~0 the hand sits scaleZ to the right of the pivot.
+    EXPECT_NEAR(hand->transform()->position().x, 100 + 3, 0.1f);
+    EXPECT_NEAR(hand->transform()->position().y, 200, 0.1f);
+    double firstToggle = -1, secondToggle = -1;
+    bool was = drag->isInverted();
+    for (int i = 0; i < 800 && secondToggle < 0; ++i) {
+        world.Step(0.01f);
+        if (drag->isInverted() != was) {
+            was = drag->isInverted();
+            (firstToggle < 0 ? firstToggle : secondToggle) = world.clock().frameTime;
+        }
+    }
+    ASSERT_GT(secondToggle, 0);
+    EXPECT_NEAR(secondToggle - firstToggle, 3.14, 0.03);
+    // On the mirrored lap the hand runs round the ellipse 2 * scaleZ further right.
+    EXPECT_GT(hand->transform()->position().x, 100 + 3 - 0.5f);
+}
+
+TEST(DragInstructions, StartingPhases) {
+    struct Case {
+        bool px, nx, pz;
+        float phase;
+    };
+    for (const Case c : {Case{true, true, true, 4.71f}, Case{false, true, true, 1.57f},
+                         Case{false, false, true, 3.14f}, Case{false, false, false, 0}}) {
+        sk::World world;
+        auto* drag = world.CreateGameObject("Hand")->AddComponent<DragInstructions>();
+        drag->isLinkOffsetScalePositiveX = c.px;
+        drag->isLinkOffsetScaleNegativeX = c.nx;
+        drag->isLinkOffsetScalePositiveZ = c.pz;
+        drag->speed = 0;
+        world.RunFrames(1);
+        EXPECT_FLOAT_EQ(drag->phase(), c.phase);
+    }
+}
+
+class AutoFire : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sk::InputSystem::Install(world);
+        ready = MakeAsset<BoolValue>(world, "AutoShootReady");
+        haptic = MakeAsset<GameEvent>(world, "OnHapticRequest");
+        haptic->OnRaiseInt.Add([this](int32_t level) { hapticLevels += level; });
+        root = world.CreateGameObject("Player");
+        mover = root->AddComponent<JoystickPlayerExample>();
+        input = root->AddComponent<PlayerInputHandler>();
+        input->autoShootReady = ready;
+        input->OnHapticRequest = haptic;
+        input->OnInputUpAction.Add([this] { shotTimes.push_back(world.clock().frameTime); });
+    }
+    sk::World world;
+    BoolValue* ready = nullptr;
+    GameEvent* haptic = nullptr;
+    sk::GameObject* root = nullptr;
+    JoystickPlayerExample* mover = nullptr;
+    PlayerInputHandler* input = nullptr;
+    std::vector<double> shotTimes;
+    int hapticLevels = 0;
+};
+
+TEST_F(AutoFire, FirstShotWaitsHalfASecondThenFollowsTheRate) {
+    input->SetFirerate(0.2f);
+    world.RunSeconds(1.0f, 0.01f);
+    EXPECT_TRUE(shotTimes.empty());
+    const double readyAt = world.clock().frameTime;
+    ready->MyValue(true);
+    world.RunSeconds(1.21f, 0.01f);
+    ASSERT_GE(shotTimes.size(), 3u);
+    EXPECT_GT(shotTimes[0] - readyAt, 0.49);
+    EXPECT_LT(shotTimes[0] - readyAt, 0.52);
+    for (size_t i = 1; i < shotTimes.size(); ++i) EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 0.2, 0.011);
+    EXPECT_EQ(hapticLevels, static_cast<int>(shotTimes.size()));
+    // Losing readiness ends the fire at once.
+    const size_t before = shotTimes.size();
+    ready->MyValue(false);
+    world.RunSeconds(0.45f, 0.01f);
+    EXPECT_EQ(shotTimes.size(), before);
+}
+
+TEST_F(AutoFire, TheSwitchTurnsAutomaticFireIntoTaps) {
+    auto* enabled = MakeAsset<BoolValue>(world, "AutoShootEnabled");
+    input->autoShootEnabled = enabled;
+    input->SetFirerate(0.1f);
+    ready->MyValue(true);
+    enabled->MyValue(false);
+    world.RunSeconds(1.0f, 0.01f);
+    EXPECT_TRUE(shotTimes.empty());
+    // A tap on the arena (not on the joystick) asks for one shot.
+    sk::InputSystem::Find(world)->FeedPointerDown(7, {10, 10});
+    world.RunSeconds(0.5f, 0.01f);
+    EXPECT_EQ(shotTimes.size(), 1u);
+    enabled->MyValue(true);
+    world.RunSeconds(0.5f, 0.01f);
+    EXPECT_GE(shotTimes.size(), 4u);
+}
+
+TEST_F(AutoFire, KnockBackPausesTheMoverForItsDurationAndRefusesASecond) {
+    world.RunFrames(1);
+    input->MyAction(0.5f);
+    EXPECT_TRUE(input->CanKnock());
+    EXPECT_TRUE(mover->stop);
+    world.RunSeconds(0.4f);
+    EXPECT_TRUE(mover->stop);
+    world.RunSeconds(0.2f);
+    EXPECT_FALSE(mover->stop);
+    EXPECT_FALSE(input->CanKnock());
+}
+
+TEST_F(AutoFire, FingerMovementIsPassedOnUntilTheRoundIsOver) {
+    std::vector<sk::Vector2> moves;
+    input->OnInputUpdateAction.Add([&](sk::Vector2 v) { moves.push_back(v); });
+    auto* fingers = sk::InputSystem::Find(world);
+    world.RunFrames(1);
+    fingers->FeedPointerDown(3, {100, 100});
+    world.RunFrames(1);
+    fingers->FeedPointerMove(3, {130, 90});
+    world.RunFrames(1);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), sk::Vector2(30, -10));
+    input->OnRoundOver();
+    const size_t before = moves.size();
+    fingers->FeedPointerMove(3, {160, 90});
+    world.RunFrames(2);
+    EXPECT_EQ(moves.size(), before);
+}
+
+}  // namespace
+}  // namespace game
