@@ -11,6 +11,10 @@ SK_REFLECT(NavAgentMovementSetter) {
     SK_METHODS(SetPosition);
 }
 
+void NavAgentMovementSetter::Awake() {
+    if (!agent) agent = GetComponent<sk::NavMeshAgent>();
+}
+
 void NavAgentMovementSetter::SetPosition(sk::Vector3 position) {
     if (gameStarted && gameStarted->Value && agent) agent->SetDestination(position);
 }

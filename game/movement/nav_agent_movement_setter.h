@@ -17,12 +17,14 @@ class NavAgentMovementSetter : public sk::Component {
     SK_OBJECT(NavAgentMovementSetter, sk::Component)
 public:
     sk::Ref<sk::Transform> offsetfollowtransform;
-    sk::Ref<sk::NavMeshAgent> agent;
+    sk::Ref<sk::NavMeshAgent> agent;  // its own object's agent when left empty
     sk::Ref<BoolValue> gameStarted;
 
     // Dropped, not remembered, before the round has started.
     void SetPosition(sk::Vector3 position);
     sk::Transform* GetOffsetFollowTarget() const { return offsetfollowtransform.get(); }
+
+    void Awake() override;
 };
 
 }  // namespace game

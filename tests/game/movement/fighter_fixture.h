@@ -42,7 +42,10 @@ protected:
 
     // Watches the bodies and joints of a fighter already in the world.
     void Track(sk::GameObject* f) {
-        bodies = f->GetComponentsInChildren<sk::Rigidbody>();
+        // The ragdoll's own bodies; its sensing volumes ride on kinematic ones.
+        bodies.clear();
+        for (sk::Rigidbody* b : f->GetComponentsInChildren<sk::Rigidbody>())
+            if (!b->isKinematic()) bodies.push_back(b);
         pelvis = f->transform()->Find("Pelvis")->gameObject()->GetComponent<sk::Rigidbody>();
         joints.clear();
         for (sk::CharacterJoint* j : f->GetComponentsInChildren<sk::CharacterJoint>()) {

@@ -1,6 +1,7 @@
 // The player's fighter in the shipped game scene, flown through the scene's on-screen joystick:
 // by the autopilot, as `skyknock --autoplay` does, and by a held stick.
 #include "app/autopilot.h"
+#include "game/ai/ai_input_handler.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
@@ -24,6 +25,9 @@ protected:
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
         world.scenes().LoadScene(0);
+        world.Step(kFrame);
+        // The flight alone: the scene's opponents would shoot and shove.
+        for (AIInputHandler* opponent : world.FindObjectsOfType<AIInputHandler>()) world.Destroy(opponent->gameObject());
         world.Step(kFrame);
         sk::GameObject* player = world.FindWithTag("Player");
         ASSERT_NE(player, nullptr);

@@ -1,0 +1,156 @@
+#include "game/ai/ai_input_handler.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/ai/tactical_evasion_positions_calculator.h"
+#include "game/combat/initialize_weapon_to_shoot.h"
+#include "game/combat/weapon_attach_handler.h"
+#include "game/core/value_assets.h"
+#include "game/movement/follow_nav_agent.h"
+#include "game/movement/nav_agent_movement_setter.h"
+
+namespace game {
+
+SK_REFLECT(AIInputHandler) {
+    SK_FIELDS(aiNavAgent, movementSetter, neckPoint, pelvis, followNavAgent, searchingForWeapon, randomRoaming,
+              weaponFound, weaponPickedUp, attacking, tacticalEvasion, distanceToNextPoint, gameStarted, knockingBack,
+              woundedHealth, woundedEvasionMin, woundedEvasionMax);
+    SK_METHODS(RandomMapSearchInstruction, DeliberateGoTOPlaceInstruction, TacticalEvasiveMovement,
+               CheckDistanceToNextPoint, AiInstructions);
+}
+
+namespace {
+float SquaredDistance(sk::Vector3 a, sk::Vector3 b) {
+    const sk::Vector3 d = a - b;
+    return glm::dot(d, d);
+}
+}  // namespace
+
+void AIInputHandler::Start() {
+    targetProvider_ = GetComponentInChildren<ITargetProvider>();
+    healthHandler_ = GetComponent<IHealthHandler>();
+    weaponAttach_ = GetComponentInChildren<WeaponAttachHandler>();
+    tacticalCalculator_ = GetComponent<TacticalEvasionPositionsCalculator>();
+    if (aiNavAgent) {
+        const sk::Vector3 at = neckPoint ? neckPoint->position() : transform()->position();
+        if (sk::GameObject* agent = world().Instantiate(aiNavAgent.get(), at, sk::Quaternion(1, 0, 0, 0)))
+            movementSetter = agent->GetComponentInChildren<NavAgentMovementSetter>();
+    }
+    if (!followNavAgent) followNavAgent = GetComponentInChildren<FollowNavAgent>(true);
+    if (followNavAgent && movementSetter) followNavAgent->SetAgent(movementSetter->GetOffsetFollowTarget());
+    nextPoint_ = agentPosition();
+}
+
+sk::GameObject* AIInputHandler::agentObject() const { return movementSetter ? movementSetter->gameObject() : nullptr; }
+
+sk::Vector3 AIInputHandler::agentPosition() const {
+    return movementSetter ? movementSetter->transform()->position() : transform()->position();
+}
+
+bool AIInputHandler::armed() const { return weaponAttach_ && weaponAttach_->weaponAttached(); }
+
+void AIInputHandler::Update() {
+    if (!gameStarted || !gameStarted->Value) return;
+    CheckDistanceToNextPoint();
+    AiInstructions();
+}
+
+void AIInputHandler::CheckDistanceToNextPoint() {
+    distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
+    if (distanceToNextPoint < 3 && !armed()) RandomMapSearchInstruction();
+}
+
+void AIInputHandler::AiInstructions() {
+    searchingForWeapon = randomRoaming = weaponPickedUp = attacking = tacticalEvasion = false;
+    if (!armed()) {
+        searchingForWeapon = true;
+        if (distanceToNextPoint < 20) RandomMapSearchInstruction();
+        else DeliberateGoTOPlaceInstruction(nextPoint_);
+        return;
+    }
+    weaponPickedUp = true;
+    ITarget* target = targetProvider_ ? targetProvider_->GetTarget() : nullptr;
+    if (target && !target->Dead()) {
+        attacking = true;
+        const float now = sk::Time::time();
+        if (tacticalEvasionCounter_ < now) {
+            tacticalEvasionCounter_ = now + static_cast<float>(sk::Random::Range(1, 5));
+            TacticalEvasiveMovement();
+        }
+        if (healthHandler_ && healthHandler_->Health() <= woundedHealth) {
+            tacticalEvasion = true;
+            if (woundedEvasionMax > 0 && woundedEvasionCounter_ < now) {
+                woundedEvasionCounter_ = now + static_cast<float>(sk::Random::Range(woundedEvasionMin, woundedEvasionMax + 1));
+                TacticalEvasiveMovement();
+            }
+        }
+        return;
+    }
+    randomRoaming = true;
+    if (distanceToNextPoint < 50) RandomMapSearchInstruction();
+    else DeliberateGoTOPlaceInstruction(nextPoint_);
+}
+
+sk::Vector3 AIInputHandler::reachable(sk::Vector3 p) const {
+    sk::NavMeshHit hit;
+    if (sk::NavMesh::Of(world()).Sample(p, hit, 40, sk::AllAreas::Mask)) return {hit.position.x, hit.position.y, 0};
+    return p;
+}
+
+void AIInputHandler::send(sk::Vector3 p) {
+    if (movementSetter) movementSetter->SetPosition(p);
+}
+
+void AIInputHandler::RandomMapSearchInstruction() {
+    const int x = sk::Random::Range(-20, 20);
+    const int y = sk::Random::Range(-20, 20);
+    nextPoint_ = reachable({static_cast<float>(x), static_cast<float>(y), 0});
+    distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
+    send(nextPoint_);
+}
+
+void AIInputHandler::DeliberateGoTOPlaceInstruction(sk::Vector3 position) {
+    nextPoint_ = position;
+    send(nextPoint_);
+}
+
+void AIInputHandler::TacticalEvasiveMovement() {
+    ++evasions_;
+    if (!tacticalCalculator_ || tacticalCalculator_->GetTacticalPoint() == sk::Vector3(0)) {
+        RandomMapSearchInstruction();
+        return;
+    }
+    DeliberateGoTOPlaceInstruction(reachable(tacticalCalculator_->GetTacticalPoint()));
+}
+
+void AIInputHandler::EnvironmentTriggerDetectedItemHandler(sk::Collider* other) {
+    sk::GameObject* o = other->gameObject();
+    auto* weapon = o ? o->GetComponentInParent<InitializeWeaponToShoot>() : nullptr;
+    if (!weapon || weapon->weaponAttached() || weapon->usedUp()) return;
+    weaponFound = true;
+    DeliberateGoTOPlaceInstruction(reachable(weapon->transform()->position()));
+}
+
+sk::Rigidbody* AIInputHandler::GetMyRigidBody() { return pelvis.get(); }
+
+void AIInputHandler::MyAction(float duration) { StartRoutine(NavAgentFollowNeck(duration)); }
+
+sk::Routine AIInputHandler::NavAgentFollowNeck(float duration) {
+    if (followNavAgent) followNavAgent->knockStop = true;
+    knockingBack = true;
+    float elapsed = 0;
+    while (elapsed <= duration) {
+        elapsed += sk::Time::deltaTime();
+        if (sk::GameObject* agent = agentObject(); agent && neckPoint) agent->transform()->setPosition(neckPoint->position());
+        co_await sk::NextFrame();
+    }
+    if (followNavAgent) followNavAgent->knockStop = false;
+    knockingBack = false;
+}
+
+}  // namespace game
