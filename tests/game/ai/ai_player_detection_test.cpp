@@ -14,6 +14,7 @@ struct Shooter {
     StandIn fighter;
     AIPlayerDetectionHandler* sight;
     int shots = 0;
+    sk::Connection onShot;
 };
 
 // Looks along +x from a child of the fighter's body.
@@ -24,7 +25,7 @@ void MakeShooter(sk::World& world, Shooter& s) {
     eye->transform()->setRotation(sk::LookRotation({1, 0, 0}));
     s.sight = eye->AddComponent<AIPlayerDetectionHandler>();
     s.sight->minfirerate = 0.5f;
-    s.fighter.input->OnInputUpAction.Add([&s] { ++s.shots; });
+    s.onShot = s.fighter.input->OnInputUpAction.Add([&s] { ++s.shots; });
 }
 
 TEST(AIPlayerDetectionHandler, FiresAtAFighterInLineOncePerInterval) {

@@ -33,8 +33,8 @@ TEST(TapToStart, OnlyTheFirstJoystickTouchStartsTheGame) {
     auto* started = MakeAsset<GameEvent>(world, "OnGameStarted");
     auto* flag = MakeAsset<BoolValue>(world, "GameStarted");
     int raised = 0, flagWrites = 0;
-    started->OnRaise.Add([&] { ++raised; });
-    flag->MyValueChanged.Add([&](bool) { ++flagWrites; });
+    sk::Connection onRaise = started->OnRaise.Add([&] { ++raised; });
+    sk::Connection onWrite = flag->MyValueChanged.Add([&](bool) { ++flagWrites; });
     auto* stick = world.CreateGameObject("Joystick")->AddComponent<sk::Joystick>();
     sk::GameObject* prompt = world.CreateGameObject("Prompt");
     auto* tap = prompt->AddComponent<TapToStart>();
@@ -113,13 +113,13 @@ protected:
         sk::InputSystem::Install(world);
         ready = MakeAsset<BoolValue>(world, "AutoShootReady");
         haptic = MakeAsset<GameEvent>(world, "OnHapticRequest");
-        haptic->OnRaiseInt.Add([this](int32_t level) { hapticLevels += level; });
+        onHaptic = haptic->OnRaiseInt.Add([this](int32_t level) { hapticLevels += level; });
         root = world.CreateGameObject("Player");
         mover = root->AddComponent<JoystickPlayerExample>();
         input = root->AddComponent<PlayerInputHandler>();
         input->autoShootReady = ready;
         input->OnHapticRequest = haptic;
-        input->OnInputUpAction.Add([this] { shotTimes.push_back(world.clock().frameTime); });
+        onShot = input->OnInputUpAction.Add([this] { shotTimes.push_back(world.clock().frameTime); });
     }
     sk::World world;
     BoolValue* ready = nullptr;
@@ -129,6 +129,7 @@ protected:
     PlayerInputHandler* input = nullptr;
     std::vector<double> shotTimes;
     int hapticLevels = 0;
+    sk::Connection onHaptic, onShot;
 };
 
 TEST_F(AutoFire, FirstShotWaitsHalfASecondThenFollowsTheRate) {
@@ -181,7 +182,7 @@ TEST_F(AutoFire, KnockBackPausesTheMoverForItsDurationAndRefusesASecond) {
 
 TEST_F(AutoFire, FingerMovementIsPassedOnUntilTheRoundIsOver) {
     std::vector<sk::Vector2> moves;
-    input->OnInputUpdateAction.Add([&](sk::Vector2 v) { moves.push_back(v); });
+    sk::Connection onMove = input->OnInputUpdateAction.Add([&](sk::Vector2 v) { moves.push_back(v); });
     auto* fingers = sk::InputSystem::Find(world);
     world.RunFrames(1);
     fingers->FeedPointerDown(3, {100, 100});
