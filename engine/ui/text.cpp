@@ -40,7 +40,10 @@ public:
         if (it != fonts_.end()) return it->second;
         TTF_Font* f = TTF_OpenFont(kFontPath, size);
         if (!f) {
-            log::Error(std::string("text: cannot open ") + kFontPath + ": " + TTF_GetError());
+            // Appended, not chained with +: GCC 12 misreads the moved temporaries as overflowing.
+            std::string why = "text: cannot open ";
+            why.append(kFontPath).append(": ").append(TTF_GetError());
+            log::Error(why);
             failed_ = true;
             return nullptr;
         }
