@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kLogFile = "skyknock.log";
+
 // The content folder: the one asked for, else ./content, else the one next to the build tree.
 fs::path findContent(const std::string& asked) {
     if (!asked.empty()) return asked;
@@ -48,9 +50,39 @@ int checkContent(const fs::path& root) {
     return 1;
 }
 
+// The game's own lines go to a log file in the data folder; the terminal shows warnings and
+// errors only, so a first run does not print the whole saved record.
+void openLog(const fs::path& dataFolder, bool verbose) {
+    sk::log::SetMinimumLevel(verbose ? sk::LogLevel::Debug : sk::LogLevel::Warning);
+    std::error_code ec;
+    fs::create_directories(dataFolder, ec);
+    std::string error;
+    const fs::path file = dataFolder / kLogFile;
+    if (!sk::log::OpenFile(file.string(), &error))
+        std::fprintf(stderr, "skyknock: no log file (%s): %s\n", file.string().c_str(), error.c_str());
+}
+
+// Combinations that cannot do what they ask are refused before anything runs.
+bool optionsMakeSense(const SessionOptions& o) {
+    const std::string& shot = o.window.screenshot;
+    if (!shot.empty() && o.headless) {
+        std::fprintf(stderr,
+                     "skyknock: --screenshot needs drawn pixels and --headless draws none; use --offscreen "
+                     "--screenshot %s (or a window) instead\n",
+                     shot.c_str());
+        return false;
+    }
+    if (!shot.empty() && o.frames == 0) {
+        std::fprintf(stderr, "skyknock: --screenshot needs at least one frame; --frames 0 draws none\n");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunSession(const SessionOptions& options) {
+    if (!optionsMakeSense(options)) return 2;
     const fs::path contentRoot = findContent(options.contentDir);
     if (!fs::exists(contentRoot / "build.json")) {
         std::fprintf(stderr, "skyknock: no content at %s (expected %s)\n", contentRoot.string().c_str(),
@@ -61,6 +93,7 @@ int RunSession(const SessionOptions& options) {
 
     const fs::path dataFolder = sk::ResolveDataFolder(
         options.dataDir.empty() ? std::nullopt : std::optional<fs::path>(options.dataDir));
+    openLog(dataFolder, options.verbose);
     std::string error;
     auto preferences = sk::Preferences::Open(dataFolder / sk::kPreferencesFile, &error);
     if (!preferences) {
@@ -100,12 +133,12 @@ int RunSession(const SessionOptions& options) {
         window.fullscreen = options.window.fullscreen;
         window.offscreen = options.window.offscreen;
         window.screenshot = options.window.screenshot;
-        window.frames = options.frames;
+        window.frames = options.frames >= 0 || !window.offscreen ? options.frames : kDefaultOffscreenFrames;
         return RunWindowLoop(world, window, perFrame);
     }
 
     InstallHeadlessPresentation(world);
-    const int frames = options.frames >= 0 ? options.frames : 600;
+    const int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
     const float dt = 1.0f / 60.0f;
     const auto wallStart = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {

@@ -13,6 +13,11 @@ struct WindowSettings {
     std::string screenshot;
 };
 
+// Runs without a window stop after this many frames unless --frames says otherwise: ten
+// seconds of simulation headless, one second of play before an offscreen screenshot.
+constexpr int kDefaultHeadlessFrames = 600;
+constexpr int kDefaultOffscreenFrames = 60;
+
 struct SessionOptions {
     bool headless = false;
     int frames = -1;
@@ -22,6 +27,7 @@ struct SessionOptions {
     std::string contentDir;
     bool checkContent = false;
     bool autoplay = false;
+    bool verbose = false;  // every log line on the terminal, not only warnings and errors
     WindowSettings window;
 };
 

@@ -2,26 +2,60 @@
 // headless.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "app/game_session.h"
+
+namespace {
+
+// A whole number between min and max, with a message that says what is wrong with the text.
+template <class T>
+CLI::Validator WholeNumber(T min, T max) {
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [min, max](std::string& text) -> std::string {
+            const bool negative = !text.empty() && text[0] == '-';
+            const std::string digits = negative ? text.substr(1) : text;
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+                return "'" + text + "' is not a whole number";
+            T value{};
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool parsed = ec == std::errc() && end == text.data() + text.size();
+            if ((!parsed && negative) || (parsed && value < min))
+                return text + " is too small (the least is " + std::to_string(min) + ")";
+            if (!parsed || value > max) return text + " is too large (the most is " + std::to_string(max) + ")";
+            return {};
+        },
+        "whole number, " + range);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     skyknock::SessionOptions options;
     CLI::App cli{"Skyknock: ragdoll jet-pack fighters in a knockout tournament."};
-    cli.add_flag("--headless", options.headless, "Run without a window or GPU (simulation, tests)");
-    cli.add_option("--frames", options.frames, "Stop after N frames (default: until closed; headless: 600)")
-        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-    auto* seed = cli.add_option("--seed", options.seed, "Seed of the shared random generator (default: a new one each run)");
-    cli.add_option("--data-dir", options.dataDir, "Folder for saved progress and consent (default: XDG data folder)");
+    auto* headless = cli.add_flag("--headless", options.headless, "Run without a window or GPU (simulation, tests)");
+    cli.add_option("--frames", options.frames,
+                   "Stop after N frames (default: until the window closes; --headless: " +
+                       std::to_string(skyknock::kDefaultHeadlessFrames) +
+                       ", --offscreen: " + std::to_string(skyknock::kDefaultOffscreenFrames) + ")")
+        ->check(WholeNumber(0, std::numeric_limits<int>::max()));
+    auto* seed = cli.add_option("--seed", options.seed, "Seed of the shared random generator (default: a new one each run)")
+                     ->check(WholeNumber<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
+    cli.add_option("--data-dir", options.dataDir, "Folder for saved progress, consent and the log (default: XDG data folder)");
     cli.add_option("--content", options.contentDir, "Content folder to load (default: ./content)");
     cli.add_flag("--check-content", options.checkContent, "Validate all content, list every problem and exit");
-    cli.add_option("--width", options.window.width, "Window width in pixels")->check(CLI::Range(64, 8192));
-    cli.add_option("--height", options.window.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--width", options.window.width, "Window width in pixels")->check(WholeNumber(64, 8192));
+    cli.add_option("--height", options.window.height, "Window height in pixels")->check(WholeNumber(64, 8192));
     cli.add_flag("--fullscreen", options.window.fullscreen, "Fill the screen");
-    cli.add_flag("--offscreen", options.window.offscreen, "Render real pixels without a window");
-    cli.add_option("--screenshot", options.window.screenshot, "Write the last frame as PNG (with --frames)");
+    cli.add_flag("--offscreen", options.window.offscreen, "Render real pixels without a window")->excludes(headless);
+    cli.add_option("--screenshot", options.window.screenshot,
+                   "Write the last frame as PNG (offscreen: after --frames; a window: when it closes)");
     cli.add_flag("--autoplay", options.autoplay, "Let the autopilot fly the player's fighter");
+    cli.add_flag("--verbose", options.verbose, "Show every log line on the terminal (default: warnings and errors)");
     CLI11_PARSE(cli, argc, argv);
     options.seedGiven = seed->count() > 0;
     return skyknock::RunSession(options);

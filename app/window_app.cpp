@@ -9,7 +9,9 @@
 #include <string_view>
 #include <thread>
 
+#include "app/screen_fit.h"
 #include "engine/input/input_system.h"
+#include "engine/input/sdl_event_pump.h"
 #include "engine/render/display.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/render_system.h"
@@ -29,16 +31,28 @@ void installInputAndUi(sk::World& world) {
     if (!sk::UiSystem::Find(world)) sk::UiSystem::Install(world);
 }
 
-// SDL's window coordinates (y down, points) to drawable pixels with y up.
-sk::Vector2 toScreen(const sk::Display& display, float x, float y) {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(display.nativeWindow()), &ww, &wh);
-    const float sx = ww > 0 ? static_cast<float>(display.width()) / ww : 1;
-    const float sy = wh > 0 ? static_cast<float>(display.height()) / wh : 1;
-    return {x * sx, display.height() - y * sy};
+// Follows the window's drawable size, which changes with resizing, full screen and moves
+// between displays of different density.
+void fitScreen(sk::RenderSystem& renderer, sk::SdlEventPump& pump, const sk::Display& display) {
+    const int w = display.width(), h = display.height();
+    if (w <= 0 || h <= 0) return;  // minimised
+    renderer.setSurface(w, h, FitGameScreen(w, h));
+    pump.setScreen(renderer.screenRect());
 }
 
-float stickAxis(Sint16 v) { return std::clamp(v / 32767.0f, -1.0f, 1.0f); }
+bool writeScreenshot(sk::RenderSystem& renderer, const std::string& path, int frames) {
+    std::vector<uint8_t> rgba;
+    std::string problem;
+    if (!renderer.ReadSurface(rgba) ||
+        !sk::WritePng(path, renderer.surfaceWidth(), renderer.surfaceHeight(), rgba.data(), &problem)) {
+        std::fprintf(stderr, "skyknock: screenshot not written: %s\n",
+                     problem.empty() ? "nothing was drawn" : problem.c_str());
+        return false;
+    }
+    std::printf("skyknock: wrote %s (%d x %d) after %d frame%s\n", path.c_str(), renderer.surfaceWidth(),
+                renderer.surfaceHeight(), frames, frames == 1 ? "" : "s");
+    return true;
+}
 
 }  // namespace
 
@@ -89,117 +103,57 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
             return 1;
         }
         installInputAndUi(world);
-        sk::InputSystem* input = sk::InputSystem::Find(world);
         sk::RenderSystem* renderer = sk::RenderSystem::Install(world, std::move(device));
-        renderer->setScreenSize(display->width(), display->height());
-        SDL_GameController* pad = nullptr;
-        sk::Vector2 stick{0, 0};
-
-        bool running = true, focused = true;
-        int frame = 0;
-        auto last = std::chrono::steady_clock::now();
-        while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                switch (e.type) {
-                    case SDL_QUIT: running = false; break;
-                    case SDL_KEYDOWN:
-                        if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
-                        if (!e.key.repeat) input->FeedKey(SDL_GetKeyName(e.key.keysym.sym), true);
-                        break;
-                    case SDL_KEYUP: input->FeedKey(SDL_GetKeyName(e.key.keysym.sym), false); break;
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                            input->FeedPointerDown(0, toScreen(*display, e.button.x, e.button.y));
-                        break;
-                    case SDL_MOUSEBUTTONUP:
-                        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                            input->FeedPointerUp(0, toScreen(*display, e.button.x, e.button.y));
-                        break;
-                    case SDL_MOUSEMOTION:
-                        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                        if (e.motion.state & SDL_BUTTON_LMASK)
-                            input->FeedPointerMove(0, toScreen(*display, e.motion.x, e.motion.y));
-                        else
-                            input->FeedMouseHover(toScreen(*display, e.motion.x, e.motion.y));
-                        break;
-                    case SDL_FINGERDOWN:
-                    case SDL_FINGERMOTION:
-                    case SDL_FINGERUP: {
-                        // Touch ids never collide with the mouse's finger 0.
-                        const int64_t id = (static_cast<int64_t>(e.tfinger.fingerId) & 0xFFFFFFFF) + 1;
-                        const sk::Vector2 p{e.tfinger.x * display->width(), (1 - e.tfinger.y) * display->height()};
-                        if (e.type == SDL_FINGERDOWN) input->FeedPointerDown(id, p);
-                        else if (e.type == SDL_FINGERMOTION) input->FeedPointerMove(id, p);
-                        else input->FeedPointerUp(id, p);
-                        break;
-                    }
-                    case SDL_CONTROLLERDEVICEADDED:
-                        if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
-                        break;
-                    case SDL_CONTROLLERDEVICEREMOVED:
-                        if (pad && e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) {
-                            SDL_GameControllerClose(pad);
-                            pad = nullptr;
-                            stick = {0, 0};
-                            input->FeedGamepadStick(stick);
-                        }
-                        break;
-                    case SDL_CONTROLLERAXISMOTION:
-                        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick.x = stickAxis(e.caxis.value);
-                        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick.y = -stickAxis(e.caxis.value);
-                        input->FeedGamepadStick(stick);
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                            focused = false;
-                            input->ReleaseAll();
-                        }
-                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-                        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                            renderer->setScreenSize(display->width(), display->height());
-                        break;
-                    default: break;
+        {
+            sk::SdlEventPump pump(*sk::InputSystem::Find(world), display->nativeWindow());
+            fitScreen(*renderer, pump, *display);
+            int frame = 0;
+            auto last = std::chrono::steady_clock::now();
+            while (options.frames < 0 || frame < options.frames) {
+                const sk::PumpResult events = pump.Poll();
+                if (events.quit) break;
+                fitScreen(*renderer, pump, *display);
+                if (!pump.focused() && !display->offscreen()) {
+                    // Paused: the game clock stands still until the window is back.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    last = std::chrono::steady_clock::now();
+                    continue;
                 }
-            }
-            if (!running) break;
-            if (!focused && !display->offscreen()) {
-                // Paused: the game clock stands still until the window is back.
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (perFrame) perFrame(world);
+                // Offscreen runs are exact; a window that falls behind catches up in larger steps.
+                float dt = kFrame;
+                if (!display->offscreen()) {
+                    const float real =
+                        std::chrono::duration<float>(std::chrono::steady_clock::now() - last).count();
+                    dt = std::clamp(real, kFrame, 0.05f);
+                }
                 last = std::chrono::steady_clock::now();
-                continue;
+                world.Step(dt);
+                ++frame;
+                // The last frame is read before the swap, while it is still the one drawn.
+                const bool lastFrame = options.frames >= 0 && frame >= options.frames;
+                if (lastFrame && !options.screenshot.empty() &&
+                    !writeScreenshot(*renderer, options.screenshot, frame))
+                    exitCode = 1;
+                display->Swap();
+                // Nothing throttles an offscreen surface: without waiting, the software
+                // rasteriser queues frame after frame and memory grows without bound.
+                if (display->offscreen()) renderer->device()->Finish();
+                // Sixty frames a second, also without vsync or on faster displays.
+                else if (!lastFrame) std::this_thread::sleep_until(last + std::chrono::microseconds(16600));
             }
-            if (perFrame) perFrame(world);
-            // Offscreen runs are exact; a window that falls behind catches up in larger steps.
-            float dt = kFrame;
-            if (!display->offscreen()) {
-                const float real = std::chrono::duration<float>(std::chrono::steady_clock::now() - last).count();
-                dt = std::clamp(real, kFrame, 0.05f);
-            }
-            last = std::chrono::steady_clock::now();
-            world.Step(dt);
-            ++frame;
-            const bool lastFrame = options.frames >= 0 && frame >= options.frames;
-            if (lastFrame && !options.screenshot.empty()) {
-                std::vector<uint8_t> rgba;
-                std::string problem;
-                if (!renderer->ReadScreen(rgba) ||
-                    !sk::WritePng(options.screenshot, renderer->screenWidth(), renderer->screenHeight(), rgba.data(),
-                                  &problem)) {
-                    std::fprintf(stderr, "skyknock: screenshot not written: %s\n",
-                                 problem.empty() ? "nothing was drawn" : problem.c_str());
+            // A window closed by the player: the screenshot is the last frame, drawn again
+            // (the one shown is gone with the swap) without moving the game on.
+            if (options.frames < 0 && !options.screenshot.empty()) {
+                if (frame == 0) {
+                    std::fprintf(stderr, "skyknock: screenshot not written: the window closed before the first frame\n");
                     exitCode = 1;
                 } else {
-                    std::printf("skyknock: wrote %s (%d x %d) after %d frames\n", options.screenshot.c_str(),
-                                renderer->screenWidth(), renderer->screenHeight(), frame);
+                    renderer->EndFrame();
+                    if (!writeScreenshot(*renderer, options.screenshot, frame)) exitCode = 1;
                 }
             }
-            display->Swap();
-            if (lastFrame) break;
-            // Sixty frames a second, also without vsync or on faster displays.
-            if (!display->offscreen()) std::this_thread::sleep_until(last + std::chrono::microseconds(16600));
         }
-        if (pad) SDL_GameControllerClose(pad);
         // The GPU objects go while the context still exists; the world keeps a null renderer.
         renderer->ReleaseDevice();
     }

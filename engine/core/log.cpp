@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 namespace sk {
@@ -50,6 +51,21 @@ spdlog::logger& Logger() {
     return *logger;
 }
 
+std::mutex& FileMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<spdlog::logger>& FileLogger() {
+    static std::shared_ptr<spdlog::logger> logger;
+    return logger;
+}
+
+std::shared_ptr<spdlog::logger> CurrentFileLogger() {
+    std::lock_guard lock(FileMutex());
+    return FileLogger();
+}
+
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -79,7 +95,36 @@ void Write(LogLevel level, std::string_view text) {
         std::lock_guard lock(CaptureMutex());
         for (LogCapture* capture : Captures()) capture->Record(level, text);
     }
-    if (level >= Minimum().load(std::memory_order_relaxed)) Logger().log(ToSpdlog(level), text);
+    const LogLevel terminal = Minimum().load(std::memory_order_relaxed);
+    if (level >= terminal) Logger().log(ToSpdlog(level), text);
+    if (level >= std::min(terminal, LogLevel::Info))
+        if (auto file = CurrentFileLogger()) file->log(ToSpdlog(level), text);
+}
+
+bool OpenFile(const std::string& path, std::string* error) {
+    try {
+        // One file of up to 4 MB per run, the last run's kept as the backup.
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, 4 * 1024 * 1024, 1, true);
+        auto made = std::make_shared<spdlog::logger>("skyknock-file", std::move(sink));
+        made->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        made->set_level(spdlog::level::trace);
+        made->flush_on(spdlog::level::warn);
+        std::lock_guard lock(FileMutex());
+        FileLogger() = std::move(made);
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+void CloseFile() {
+    std::shared_ptr<spdlog::logger> closing;
+    {
+        std::lock_guard lock(FileMutex());
+        closing.swap(FileLogger());
+    }
+    if (closing) closing->flush();
 }
 
 void Debug(std::string_view text) { Write(LogLevel::Debug, text); }

@@ -1,6 +1,6 @@
 #pragma once
-// The one log of the engine and the game. Lines go to stderr; tests capture them to check the
-// diagnostic texts players never see.
+// The one log of the engine and the game. Lines go to stderr and, once opened, to a log file;
+// tests capture them to check the diagnostic texts players never see.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +31,12 @@ void Error(std::string_view text);
 // still check its warnings.
 void SetMinimumLevel(LogLevel level);
 LogLevel MinimumLevel();
+
+// Also writes each line from Info up (and Debug while stderr shows it) to a file, flushed at
+// every warning. The previous run's file is kept beside it ("skyknock.1.log" for
+// "skyknock.log"). False with the reason when the file cannot be opened.
+bool OpenFile(const std::string& path, std::string* error = nullptr);
+void CloseFile();
 
 // Formatting forms take at least one argument, so a plain message never goes through the
 // format parser (a stray brace in a key name must not break a log line).

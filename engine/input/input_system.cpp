@@ -39,9 +39,19 @@ void InputSystem::FeedGamepadStick(const Vector2& stick) {
 }
 
 void InputSystem::ReleaseAll() {
+    // What is held once the queued events are in, so a press in the same frame goes too.
+    std::map<int64_t, Vector2> held;
     for (auto& [id, t] : fingers_)
-        if (!t.lifted) FeedPointerUp(id, t.finger.screenPosition);
-    for (const std::string& k : keys_) FeedKey(k, false);
+        if (!t.lifted) held[id] = t.finger.screenPosition;
+    std::set<std::string> keys = keys_;
+    for (const Event& e : queue_) {
+        if (e.kind == Event::Down || (e.kind == Event::Move && held.count(e.pointer))) held[e.pointer] = e.position;
+        if (e.kind == Event::Up) held.erase(e.pointer);
+        if (e.kind == Event::Key && e.pressed) keys.insert(e.key);
+        if (e.kind == Event::Key && !e.pressed) keys.erase(e.key);
+    }
+    for (auto& [id, position] : held) FeedPointerUp(id, position);
+    for (const std::string& k : keys) FeedKey(k, false);
     gamepad_ = {0, 0};
 }
 

@@ -503,20 +503,37 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string& error) {
     return std::unique_ptr<GlDevice>(new GlDevice(std::move(d)));
 }
 
-void GlDevice::BeginTarget(const RenderTexture* target, int width, int height) {
+void GlDevice::BeginScreen(const ScreenRect& screen) {
     Impl& d = *impl_;
-    if (target) {
-        GpuHandle& h = d.targetOf(*target);
-        d.boundFramebuffer = h.framebuffer;
-        width = h.width;
-        height = h.height;
-    } else {
-        d.boundFramebuffer = 0;
-    }
+    d.boundFramebuffer = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(screen.x, screen.y, screen.width, screen.height);
+    // Clears ignore the viewport; the scissor keeps them off the bars.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(screen.x, screen.y, screen.width, screen.height);
+    d.targetWidth = screen.width;
+    d.targetHeight = screen.height;
+}
+
+void GlDevice::BeginTexture(const RenderTexture& target) {
+    Impl& d = *impl_;
+    GpuHandle& h = d.targetOf(target);
+    d.boundFramebuffer = h.framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, d.boundFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, h.width, h.height);
+    d.targetWidth = h.width;
+    d.targetHeight = h.height;
+}
+
+void GlDevice::ClearSurface(int width, int height) {
+    impl_->boundFramebuffer = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    d.targetWidth = width;
-    d.targetHeight = height;
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlDevice::Clear(CameraClearFlags flags, const Color& background, const Material* sky, const ViewState& view) {
@@ -675,10 +692,10 @@ void GlDevice::DrawQuad(const OverlayQuad& q) {
 
 void GlDevice::EndOverlay() { glDisable(GL_BLEND); }
 
-void GlDevice::ReadBound(int width, int height, std::vector<uint8_t>& rgba) {
+void GlDevice::ReadBound(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> tmp(row);
     for (int y = 0; y < height / 2; ++y) {
@@ -695,7 +712,7 @@ bool GlDevice::ReadTexture(const RenderTexture& texture, std::vector<uint8_t>& r
     auto& h = texture.gpu();
     if (!h || h->device.expired() || !h->framebuffer) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, h->framebuffer);
-    ReadBound(h->width, h->height, rgba);
+    ReadBound(0, 0, h->width, h->height, rgba);
     glBindFramebuffer(GL_FRAMEBUFFER, d.boundFramebuffer);
     return true;
 }

@@ -44,17 +44,21 @@ public:
     static std::unique_ptr<GlDevice> Create(std::string& error);
     ~GlDevice() override;
 
-    // Binds the screen (target null) or the texture, sized width x height.
-    void BeginTarget(const RenderTexture* target, int width, int height);
+    // Binds the window's surface, drawing into the screen's part of it only.
+    void BeginScreen(const ScreenRect& screen);
+    void BeginTexture(const RenderTexture& target);
+    // Blacks out the whole surface (the bars around a fitted screen).
+    void ClearSurface(int width, int height);
     void Clear(CameraClearFlags flags, const Color& background, const Material* sky, const ViewState& view);
     void DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& view);
     void DrawBillboards(const std::vector<BillboardDraw>& billboards, bool additive, const ViewState& view);
     void BeginOverlay(int width, int height);
     void DrawQuad(const OverlayQuad& quad) override;
     void EndOverlay();
-    // Pixels of the bound target, first row at the top.
-    void ReadBound(int width, int height, std::vector<uint8_t>& rgba);
+    // Pixels of a rectangle of the bound target, first row at the top.
+    void ReadBound(int x, int y, int width, int height, std::vector<uint8_t>& rgba);
     bool ReadTexture(const RenderTexture& texture, std::vector<uint8_t>& rgba);
+    // Waits until everything asked of the GPU so far is done.
     void Finish();
 
     struct Impl;

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -61,15 +62,42 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::ReleaseDevice() { device_.reset(); }
 
+ScreenRect FitScreen(int surfaceWidth, int surfaceHeight, float minAspect, float maxAspect) {
+    const int w = std::max(1, surfaceWidth), h = std::max(1, surfaceHeight);
+    const float aspect = static_cast<float>(w) / h;
+    ScreenRect r{0, 0, w, h};
+    // Within a pixel of the limit counts as in range: no one-pixel bars.
+    if (maxAspect > 0 && aspect > maxAspect && w - std::lround(h * maxAspect) > 1) {
+        r.width = std::max(1, static_cast<int>(std::lround(h * maxAspect)));
+        r.x = (w - r.width) / 2;
+    } else if (minAspect > 0 && aspect < minAspect && h - std::lround(w / minAspect) > 1) {
+        r.height = std::max(1, static_cast<int>(std::lround(w / minAspect)));
+        r.y = (h - r.height) / 2;
+    }
+    return r;
+}
+
 void RenderSystem::setScreenSize(int width, int height) {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
+    surfaceWidth_ = std::max(1, width);
+    surfaceHeight_ = std::max(1, height);
+    screen_ = {0, 0, surfaceWidth_, surfaceHeight_};
+}
+
+void RenderSystem::setSurface(int surfaceWidth, int surfaceHeight, const ScreenRect& screen) {
+    surfaceWidth_ = std::max(1, surfaceWidth);
+    surfaceHeight_ = std::max(1, surfaceHeight);
+    screen_.x = std::clamp(screen.x, 0, surfaceWidth_ - 1);
+    screen_.y = std::clamp(screen.y, 0, surfaceHeight_ - 1);
+    screen_.width = std::clamp(screen.width, 1, surfaceWidth_ - screen_.x);
+    screen_.height = std::clamp(screen.height, 1, surfaceHeight_ - screen_.y);
 }
 
 void RenderSystem::EndFrame() {
     ++framesDrawn_;
     if (!device_) return;
     stats_ = {};
+    const bool letterboxed = screen_ != ScreenRect{0, 0, surfaceWidth_, surfaceHeight_};
+    if (letterboxed) device_->ClearSurface(surfaceWidth_, surfaceHeight_);  // the bars
     std::vector<Camera*> cams = cameras_.Live();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     bool screenCleared = false;
@@ -78,7 +106,7 @@ void RenderSystem::EndFrame() {
             RenderCamera(*c);
             if (!c->targetTexture) screenCleared = true;
         }
-    device_->BeginTarget(nullptr, width_, height_);
+    device_->BeginScreen(screen_);
     if (!screenCleared) {
         ViewState none;
         device_->Clear(CameraClearFlags::SolidColor, {0, 0, 0, 1}, nullptr, none);
@@ -93,7 +121,7 @@ void RenderSystem::EndFrame() {
                 inner.DrawQuad(q);
             }
         } painter(*device_);
-        device_->BeginOverlay(width_, height_);
+        device_->BeginOverlay(screen_.width, screen_.height);
         overlays_.Invoke(painter);
         device_->EndOverlay();
         stats_.overlayQuads = painter.count;
@@ -103,7 +131,8 @@ void RenderSystem::EndFrame() {
 void RenderSystem::RenderCamera(Camera& camera) {
     if (!device_) return;
     RenderTexture* target = camera.targetTexture.get();
-    device_->BeginTarget(target, width_, height_);
+    if (target) device_->BeginTexture(*target);
+    else device_->BeginScreen(screen_);
 
     ViewState view;
     view.view = camera.worldToCameraMatrix();
@@ -159,7 +188,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         device_->DrawBillboards(billboards, ps->additive, view);
         stats_.particles += static_cast<int>(billboards.size());
     }
-    if (target) device_->BeginTarget(nullptr, width_, height_);
+    if (target) device_->BeginScreen(screen_);
 }
 
 bool RenderSystem::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) {
@@ -168,8 +197,15 @@ bool RenderSystem::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>
 
 bool RenderSystem::ReadScreen(std::vector<uint8_t>& rgba) {
     if (!device_) return false;
-    device_->BeginTarget(nullptr, width_, height_);
-    device_->ReadBound(width_, height_, rgba);
+    device_->BeginScreen(screen_);
+    device_->ReadBound(screen_.x, screen_.y, screen_.width, screen_.height, rgba);
+    return true;
+}
+
+bool RenderSystem::ReadSurface(std::vector<uint8_t>& rgba) {
+    if (!device_) return false;
+    device_->BeginScreen(screen_);
+    device_->ReadBound(0, 0, surfaceWidth_, surfaceHeight_, rgba);
     return true;
 }
 

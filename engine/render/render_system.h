@@ -25,12 +25,25 @@ class ParticleSystem;
 class RenderTexture;
 class Texture2D;
 
-// The size of the screen (window or offscreen surface) of the current world, in pixels.
+// The size of the game's screen in the current world, in pixels: the window's drawable surface,
+// or the part of it the picture is fitted into (see FitScreen).
 namespace Screen {
 int width();
 int height();
 float dpi();
 }  // namespace Screen
+
+// A rectangle of the window's drawable surface in pixels, x and y from the bottom-left corner.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// The largest rectangle, centred on the surface, whose aspect (width over height) lies between
+// minAspect and maxAspect: the whole surface when its own aspect is in range, else the surface
+// with bars at the sides (too wide) or at the top and bottom (too tall).
+ScreenRect FitScreen(int surfaceWidth, int surfaceHeight, float minAspect, float maxAspect);
 
 enum class OverlayShape { Rect, RoundedRect, Ellipse };
 enum class OverlayFill { None, Horizontal, Vertical, Radial };
@@ -77,9 +90,16 @@ public:
     // Drops the GPU backend (before its context closes); from then on this is the null renderer.
     void ReleaseDevice();
     GlDevice* device() const { return device_.get(); }
-    int screenWidth() const { return width_; }
-    int screenHeight() const { return height_; }
+    // The game's screen: what cameras, the canvas and pointer positions measure.
+    int screenWidth() const { return screen_.width; }
+    int screenHeight() const { return screen_.height; }
+    // The whole surface is the screen.
     void setScreenSize(int width, int height);
+    // The surface is larger than the screen, which lies at `screen` on it; the rest stays black.
+    void setSurface(int surfaceWidth, int surfaceHeight, const ScreenRect& screen);
+    const ScreenRect& screenRect() const { return screen_; }
+    int surfaceWidth() const { return surfaceWidth_; }
+    int surfaceHeight() const { return surfaceHeight_; }
     float dpi = 96;
 
     Color ambientLight{0.45f, 0.47f, 0.55f, 1};
@@ -99,6 +119,8 @@ public:
     bool ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba);
     // The screen as drawn this frame (RGBA, first row at the top); false without a GPU.
     bool ReadScreen(std::vector<uint8_t>& rgba);
+    // The whole surface, bars included: what the window shows.
+    bool ReadSurface(std::vector<uint8_t>& rgba);
 
     uint64_t framesDrawn() const { return framesDrawn_; }
     const RenderStats& lastStats() const { return stats_; }
@@ -106,7 +128,8 @@ public:
 private:
     World& world_;
     std::unique_ptr<GlDevice> device_;
-    int width_ = 540, height_ = 960;
+    ScreenRect screen_{0, 0, 540, 960};
+    int surfaceWidth_ = 540, surfaceHeight_ = 960;
     Registry<Camera> cameras_;
     Registry<MeshRenderer> renderers_;
     Registry<Light> lights_;

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "engine/core/content.h"
+#include "tests/shipped/program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,22 +18,9 @@ std::filesystem::path shippedContent() {
     return env ? env : "content";
 }
 
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
+using RunResult = sk::testing::ProgramRun;
 
-RunResult run(const std::string& args) {
-    const std::string command = std::string(SKYKNOCK_BINARY) + " " + args + " 2>&1";
-    RunResult r{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+RunResult run(const std::string& args) { return sk::testing::RunSkyknock(args); }
 
 }  // namespace
 

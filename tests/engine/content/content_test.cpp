@@ -40,7 +40,7 @@ public:
     Ref<Counter> counter;
     Ref<GameObject> partner;
     Ref<Transform> partnerTransform;
-    Ref<GameObject> prefab;
+    Ref<GameObject> templateRoot;
     Vector3 offset{0, 0, 0};
     Color tint;
     ResponseList<int> onNumber;
@@ -49,7 +49,7 @@ public:
     void Awake() override { ++awakeCount; }
 };
 SK_REFLECT(Wiring) {
-    SK_FIELDS(counter, partner, partnerTransform, prefab, offset, tint, onNumber, onPing);
+    SK_FIELDS(counter, partner, partnerTransform, templateRoot, offset, tint, onNumber, onPing);
 }
 
 // Refers to its own type: its type information must not need itself while it is built.
@@ -107,7 +107,7 @@ TEST(Content, LoadsAssetsTemplatesAndWiresReferences) {
         {"name": "Body", "children": [{"name": "Pelvis", "position": [0, 1, 0]}]}],
         "components": [{"type": "Wiring", "counter": {"asset": "Coins"}, "partner": {"object": "Body/Pelvis"},
                         "partnerTransform": {"object": "Body"}, "offset": [1, 2, 3], "tint": "#ff000080",
-                        "prefab": {"template": "Fighter"}}]})");
+                        "templateRoot": {"template": "Fighter"}}]})");
     World world;
     Content content(c.root());
     ASSERT_TRUE(content.Load(world)) << ::testing::PrintToString(messages(content.errors()));
@@ -131,7 +131,7 @@ TEST(Content, LoadsAssetsTemplatesAndWiresReferences) {
     EXPECT_EQ(w->counter.get(), coins) << "references outside the copy are kept";
     EXPECT_EQ(w->partner.get(), copy->transform()->Find("Body/Pelvis")->gameObject()) << "inside: remapped";
     EXPECT_EQ(w->partnerTransform.get(), copy->transform()->Find("Body"));
-    EXPECT_EQ(w->prefab.get(), copy) << "a template's reference to its own root points at the copy";
+    EXPECT_EQ(w->templateRoot.get(), copy) << "a template's reference to its own root points at the copy";
     EXPECT_FLOAT_EQ(w->partner->transform()->position().y, 1.0f);
     EXPECT_FLOAT_EQ(w->partner->transform()->position().x, 5.0f);
     EXPECT_EQ(w->offset, Vector3(1, 2, 3));

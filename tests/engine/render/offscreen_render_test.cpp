@@ -79,6 +79,27 @@ protected:
     Material red, green;
 };
 
+// The screen fitted into the middle of a wider surface: the picture keeps to it, the bars
+// stay black, and the camera sees the screen's shape, not the surface's.
+TEST_F(OffscreenScene, FittedScreenDrawsBetweenBlackBars) {
+    renderer->setSurface(W, H, {40, 0, 80, H});
+    EXPECT_FLOAT_EQ(camera->aspect(), 80.0f / H);
+    world.Step(1.0f / 60);
+    std::vector<uint8_t> whole, screen;
+    ASSERT_TRUE(renderer->ReadSurface(whole));
+    ASSERT_EQ(whole.size(), size_t(W) * H * 4);
+    for (int x : {2, 38, 122, W - 2}) {
+        SCOPED_TRACE(x);
+        EXPECT_RGB_NEAR(at(whole, W, x, H / 2), 0, 0, 0, 2);
+    }
+    EXPECT_RGB_NEAR(at(whole, W, W / 2, H / 2), 255, 0, 0, 2);  // the box, in the middle of the screen
+    EXPECT_RGB_NEAR(at(whole, W, 42, 2), 0, 0, 255, 2);         // the background, inside the screen
+    ASSERT_TRUE(renderer->ReadScreen(screen));
+    ASSERT_EQ(screen.size(), size_t(80) * H * 4);
+    EXPECT_RGB_NEAR(at(screen, 80, 40, H / 2), 255, 0, 0, 2);
+    EXPECT_RGB_NEAR(at(screen, 80, 1, 2), 0, 0, 255, 2);
+}
+
 TEST_F(OffscreenScene, KnownColoursAtSamplePixels) {
     const auto px = frame();
     const Vector3 greenOnScreen = camera->WorldToScreenPoint({5, 0, -0.5f});

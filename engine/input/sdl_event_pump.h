@@ -1,0 +1,51 @@
+#pragma once
+// The desktop's input source: drains SDL's event queue into the input system (the mouse and
+// touches as fingers, keys, the first gamepad's left stick) and tells the frame loop what it
+// must act on. A phone port puts its own touch source in place of this one.
+#include <cstdint>
+#include <set>
+
+#include "engine/core/math.h"
+#include "engine/render/render_system.h"
+
+namespace sk {
+
+class InputSystem;
+
+struct PumpResult {
+    bool quit = false;            // the window was closed or Escape pressed
+    bool surfaceChanged = false;  // the window was resized, maximised, made fullscreen, ...
+};
+
+class SdlEventPump {
+public:
+    // window: the SDL_Window the events come from. The input system must outlive the pump.
+    SdlEventPump(InputSystem& input, void* window);
+    ~SdlEventPump();
+    SdlEventPump(const SdlEventPump&) = delete;
+    SdlEventPump& operator=(const SdlEventPump&) = delete;
+
+    // Where the game's screen lies on the drawable surface; pointers are measured from its
+    // corner, and a finger that goes down outside it (on a bar) is not the game's.
+    void setScreen(const ScreenRect& screen) { screen_ = screen; }
+
+    PumpResult Poll();
+    bool focused() const { return focused_; }
+
+private:
+    Vector2 fromWindow(float x, float y) const;  // window points, y down, to screen pixels, y up
+    Vector2 fromTouch(float x, float y) const;   // normalised window position
+    void pointerDown(int64_t id, Vector2 surface);
+    void pointerMove(int64_t id, Vector2 surface);
+    void pointerUp(int64_t id, Vector2 surface);
+
+    InputSystem& input_;
+    void* window_;
+    void* pad_ = nullptr;
+    Vector2 stick_{0, 0};
+    ScreenRect screen_;
+    std::set<int64_t> held_;  // pointers that went down on the screen
+    bool focused_ = true;
+};
+
+}  // namespace sk
