@@ -21,8 +21,8 @@ protected:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's opening left behind
         input = InputSystem::Install(world);
-        input->OnFingerDown.Add([this](Finger& f) { downs.push_back(f.screenPosition); });
-        input->OnFingerUp.Add([this](Finger& f) { ups.push_back(f.screenPosition); });
+        downConnection = input->OnFingerDown.Add([this](Finger& f) { downs.push_back(f.screenPosition); });
+        upConnection = input->OnFingerUp.Add([this](Finger& f) { ups.push_back(f.screenPosition); });
     }
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     static SDL_Event mouse(Uint32 type, int x, int y) {
@@ -45,6 +45,7 @@ protected:
     World world;
     InputSystem* input = nullptr;
     std::vector<Vector2> downs, ups;
+    Connection downConnection, upConnection;
 };
 
 TEST_F(Pump, PointersCountFromTheFittedScreenAndBarsAreNotTheGames) {
