@@ -11,11 +11,13 @@
 
 #include "engine/core/color.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/layers.h"
 #include "engine/core/load_context.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/reflection.h"
+#include "engine/core/response_list.h"
 
 namespace sk {
 
@@ -267,6 +269,13 @@ T* ConvertObject(Object* o) {
     return nullptr;
 }
 
+// The engine object a pointer stands for (a contract interface's implementing object).
+template <class T>
+Object* ObjectOf(T* p) {
+    if constexpr (std::is_base_of_v<Object, T>) return p;
+    else return dynamic_cast<Object*>(p);
+}
+
 template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string name() { return "Ref<" + TypeNameOf<T>() + ">"; }
@@ -323,6 +332,31 @@ struct FieldCodec<T, std::enable_if_t<requires { T::StaticType(); } && !std::is_
     static void read(T& v, const Json& j, LoadContext& ctx) { ReadRecordFields(T::StaticType(), &v, j, ctx); }
     static Json write(const T& v) { return WriteRecordFields(T::StaticType(), &v); }
     static void copy(T& dst, const T& src, CloneContext& ctx) { CopyRecordFields(T::StaticType(), &dst, &src, ctx); }
+};
+
+// Response lists read and write as [{"target": ..., "call": ..., "arg": ...}, ...].
+void ReadResponseCalls(std::vector<ResponseCall>& calls, const std::vector<std::type_index>& payload, const Json& j,
+                       LoadContext& ctx);
+Json WriteResponseCalls(const std::vector<ResponseCall>& calls);
+// Points a copied list's targets and fixed object arguments into the copied hierarchy.
+void RemapResponseCalls(std::vector<ResponseCall>& calls, const CloneContext& ctx);
+
+template <class... Args>
+struct FieldCodec<ResponseList<Args...>> {
+    static std::string name() {
+        std::string n = "ResponseList<";
+        size_t i = 0;
+        ((n += (i++ ? "," : "") + TypeNameOf<std::decay_t<Args>>()), ...);
+        return n + ">";
+    }
+    static void read(ResponseList<Args...>& v, const Json& j, LoadContext& ctx) {
+        ReadResponseCalls(v.calls(), ResponseList<Args...>::PayloadTypes(), j, ctx);
+    }
+    static Json write(const ResponseList<Args...>& v) { return WriteResponseCalls(v.calls()); }
+    static void copy(ResponseList<Args...>& dst, const ResponseList<Args...>& src, CloneContext& ctx) {
+        dst.calls() = src.calls();
+        RemapResponseCalls(dst.calls(), ctx);
+    }
 };
 
 }  // namespace sk

@@ -36,8 +36,13 @@ struct MethodInfo {
     std::vector<std::type_index> params;
     std::vector<std::string> paramTypeNames;
     std::function<void(void* self, std::span<const std::any> args)> invoke;
-    // Parses a designer's fixed argument for a one-parameter operation.
+    // Parses a designer's fixed argument for a one-parameter operation. For a parameter that
+    // is an object (a pointer), the result is a Ref<Object>, resolved at each call.
     std::function<std::any(const Json& value, LoadContext& ctx)> parseArgument;
+    // For a one-parameter operation taking an object: the argument for a live object, and the
+    // object a pointer given from code stands for (throws std::bad_any_cast on another type).
+    std::function<std::any(Object* object)> objectArgument;
+    std::function<Object*(const std::any& pointer)> argumentObject;
 };
 
 struct TypeInfo {

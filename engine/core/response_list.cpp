@@ -1,6 +1,9 @@
 #include "engine/core/response_list.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
 
 namespace sk {
 
@@ -58,16 +61,84 @@ const MethodInfo* ResolveOperation(const TypeInfo& type, const std::string& call
     return nullptr;
 }
 
-void InvokeResponseCall(const ResponseCall& call, std::span<const std::any> payload) {
+const TypeInfo* DeclaringType(const Object& owner, const MethodInfo* method) {
+    for (const TypeInfo* t = &owner.type(); t; t = t->base)
+        for (const MethodInfo& candidate : t->methods)
+            if (&candidate == method) return t;
+    return nullptr;
+}
+
+std::string ResponseListLabel::describe() const {
+    if (!type || !field) return "a response list";
+    std::string where = std::string(type) + "." + field;
+    if (const Object* o = owner.get()) where = o->name() + ": " + where;
+    return where;
+}
+
+std::optional<std::any> HoldFixedArgument(const MethodInfo& method, std::any value) {
+    if (!method.argumentObject) return value;
+    try {
+        return std::any(Ref<Object>(method.argumentObject(value)));
+    } catch (const std::bad_any_cast&) {
+        return std::nullopt;
+    }
+}
+
+bool AddResponseCall(std::vector<ResponseCall>& calls, Object* target, const std::string& operation,
+                     std::optional<std::any> fixed, const std::vector<std::type_index>& payload) {
+    std::string error;
+    Object* owner = OperationOwner(target, "", operation);
+    const MethodInfo* m =
+        owner ? ResolveOperation(owner->type(), operation, fixed.has_value(), payload, error) : nullptr;
+    if (!m) {
+        log::Error("response call " + operation + ": " + (error.empty() ? "no such operation" : error));
+        return false;
+    }
+    ResponseCall call;
+    call.target = owner;
+    call.method = m;
+    call.targetType = DeclaringType(*owner, m);
+    if (fixed) {
+        call.fixedArgument = HoldFixedArgument(*m, std::move(*fixed));
+        if (!call.fixedArgument) {
+            log::Error("response call " + operation + ": the argument is not a " + m->paramTypeNames.front());
+            return false;
+        }
+    }
+    calls.push_back(std::move(call));
+    return true;
+}
+
+void InvokeResponseCall(const ResponseCall& call, std::span<const std::any> payload, const ResponseListLabel& list) {
     Object* target = call.target.get();
     if (!target || !call.method || !call.targetType) return;
     void* self = call.targetType->fromObject(target);
-    if (call.fixedArgument) {
+    if (call.fixedArgument && call.method->objectArgument) {
+        // A fixed object is looked up now: it may have been destroyed since it was wired.
+        const Ref<Object>& object = std::any_cast<const Ref<Object>&>(*call.fixedArgument);
+        if (object.wasDestroyed()) {
+            log::Warning(list.describe() + ": the call " + call.method->signature + " on \"" + target->name() +
+                         "\" is skipped, its fixed argument was destroyed");
+            return;
+        }
+        const std::any argument = call.method->objectArgument(object.get());
+        call.method->invoke(self, std::span<const std::any>(&argument, 1));
+    } else if (call.fixedArgument) {
         call.method->invoke(self, std::span<const std::any>(&*call.fixedArgument, 1));
     } else if (call.method->params.empty()) {
         call.method->invoke(self, {});
     } else {
         call.method->invoke(self, payload);
+    }
+}
+
+void RemapResponseCalls(std::vector<ResponseCall>& calls, const CloneContext& ctx) {
+    for (ResponseCall& c : calls) {
+        c.target = ctx.remap(c.target.get());
+        if (c.fixedArgument && c.method && c.method->objectArgument) {
+            const Ref<Object>& object = std::any_cast<const Ref<Object>&>(*c.fixedArgument);
+            if (!object.wasDestroyed()) c.fixedArgument = std::any(Ref<Object>(ctx.remap(object.get())));
+        }
     }
 }
 
@@ -117,16 +188,14 @@ void ReadResponseCalls(std::vector<ResponseCall>& calls, const std::vector<std::
         ResponseCall call;
         call.target = owner;
         call.method = m;
-        for (const TypeInfo* t = &owner->type(); t && !call.targetType; t = t->base)
-            for (const MethodInfo& candidate : t->methods)
-                if (&candidate == m) call.targetType = t;
+        call.targetType = DeclaringType(*owner, m);
         if (e.contains("arg")) {
             LoadContext::Scope a(ctx, "arg");
             const size_t before = ctx.errorCount();
             std::any value = m->parseArgument(e["arg"], ctx);
             if (ctx.errorCount() != before) continue;
             call.fixedArgument = std::move(value);
-            call.fixedArgumentJson = e["arg"];
+            call.fixedArgumentJson = std::make_shared<const Json>(e["arg"]);
         }
         calls.push_back(std::move(call));
     }
@@ -136,7 +205,10 @@ Json WriteResponseCalls(const std::vector<ResponseCall>& calls) {
     Json out = Json::array();
     for (const ResponseCall& c : calls) {
         Json e{{"target", WriteObjectReference(c.target.get())}, {"call", c.method ? c.method->signature : ""}};
-        if (c.fixedArgument) e["arg"] = c.fixedArgumentJson;
+        if (c.fixedArgument && c.method && c.method->objectArgument)
+            e["arg"] = WriteObjectReference(std::any_cast<const Ref<Object>&>(*c.fixedArgument).get());
+        else if (c.fixedArgument)
+            e["arg"] = c.fixedArgumentJson ? *c.fixedArgumentJson : Json();
         out.push_back(std::move(e));
     }
     return out;

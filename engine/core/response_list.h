@@ -1,15 +1,19 @@
 #pragma once
 // Designer-wired calls of public operations on scene objects or data assets. Each call gets
 // the payload, a fixed argument typed by the designer, or nothing (operations without
-// parameters). Targets are weak: a call whose target was destroyed is skipped.
+// parameters). Targets and fixed object arguments are weak: a call whose target was
+// destroyed is skipped, and so is one whose fixed object argument was (with a warning).
+// Reading and writing lists in content is in field_codec.h.
 #include <any>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/field_codec.h"
-#include "engine/core/log.h"
+#include "engine/core/json_fwd.h"
+#include "engine/core/ref.h"
 #include "engine/core/reflection.h"
 
 namespace sk {
@@ -18,8 +22,9 @@ struct ResponseCall {
     Ref<Object> target;
     const TypeInfo* targetType = nullptr;  // the type that declares the operation
     const MethodInfo* method = nullptr;
+    // A fixed value, or for an operation taking an object, a Ref<Object> to it.
     std::optional<std::any> fixedArgument;
-    Json fixedArgumentJson;  // as written, for saving and messages
+    std::shared_ptr<const Json> fixedArgumentJson;  // as written, for saving and messages
 };
 
 // Finds the operation to call: by signature ("Raise(int)") or by name; among overloads, the
@@ -29,8 +34,20 @@ const MethodInfo* ResolveOperation(const TypeInfo& type, const std::string& call
                                    const std::vector<std::type_index>& payload, std::string& error);
 // The object whose type declares `method` among `target` and, for scene objects, its components.
 Object* OperationOwner(Object* target, const std::string& componentType, const std::string& call);
+// The type among `owner`'s type and its bases that declares `method`.
+const TypeInfo* DeclaringType(const Object& owner, const MethodInfo* method);
+// Keeps a fixed argument given from code: an object (pointer) becomes a weak handle.
+std::optional<std::any> HoldFixedArgument(const MethodInfo& method, std::any value);
 
-void InvokeResponseCall(const ResponseCall& call, std::span<const std::any> payload);
+// Who holds a list, for messages: "Player: Shooter.onFired".
+struct ResponseListLabel {
+    Ref<Object> owner;
+    const char* type = nullptr;
+    const char* field = nullptr;
+    std::string describe() const;
+};
+
+void InvokeResponseCall(const ResponseCall& call, std::span<const std::any> payload, const ResponseListLabel& list);
 
 template <class... Args>
 class ResponseList {
@@ -42,7 +59,7 @@ public:
         const size_t listed = calls_.size();
         for (size_t i = 0; i < listed && i < calls_.size(); ++i) {
             const ResponseCall call = calls_[i];
-            InvokeResponseCall(call, std::span<const std::any>(payload, sizeof...(Args)));
+            InvokeResponseCall(call, std::span<const std::any>(payload, sizeof...(Args)), label_);
         }
     }
     bool empty() const { return calls_.empty(); }
@@ -59,49 +76,21 @@ public:
         return add(target, operation, std::any(fixedArgument));
     }
 
+    const ResponseListLabel& label() const { return label_; }
+    void setLabel(ResponseListLabel label) { label_ = std::move(label); }
+
 private:
-    bool add(Object* target, const std::string& operation, std::optional<std::any> fixed) {
-        std::string error;
-        Object* owner = OperationOwner(target, "", operation);
-        const MethodInfo* m = owner ? ResolveOperation(owner->type(), operation, fixed.has_value(), PayloadTypes(), error)
-                                    : nullptr;
-        if (!m) {
-            log::Error("response call " + operation + ": " + (error.empty() ? "no such operation" : error));
-            return false;
-        }
-        ResponseCall call;
-        call.target = owner;
-        call.method = m;
-        call.fixedArgument = std::move(fixed);
-        for (const TypeInfo* t = &owner->type(); t; t = t->base)
-            for (const MethodInfo& candidate : t->methods)
-                if (&candidate == m) call.targetType = t;
-        calls_.push_back(std::move(call));
-        return true;
-    }
+    bool add(Object* target, const std::string& operation, std::optional<std::any> fixed);
     std::vector<ResponseCall> calls_;
+    ResponseListLabel label_;
 };
 
-void ReadResponseCalls(std::vector<ResponseCall>& calls, const std::vector<std::type_index>& payload, const Json& j,
-                       LoadContext& ctx);
-Json WriteResponseCalls(const std::vector<ResponseCall>& calls);
+bool AddResponseCall(std::vector<ResponseCall>& calls, Object* target, const std::string& operation,
+                     std::optional<std::any> fixed, const std::vector<std::type_index>& payload);
 
 template <class... Args>
-struct FieldCodec<ResponseList<Args...>> {
-    static std::string name() {
-        std::string n = "ResponseList<";
-        size_t i = 0;
-        ((n += (i++ ? "," : "") + TypeNameOf<std::decay_t<Args>>()), ...);
-        return n + ">";
-    }
-    static void read(ResponseList<Args...>& v, const Json& j, LoadContext& ctx) {
-        ReadResponseCalls(v.calls(), ResponseList<Args...>::PayloadTypes(), j, ctx);
-    }
-    static Json write(const ResponseList<Args...>& v) { return WriteResponseCalls(v.calls()); }
-    static void copy(ResponseList<Args...>& dst, const ResponseList<Args...>& src, CloneContext& ctx) {
-        dst.calls() = src.calls();
-        for (ResponseCall& c : dst.calls()) c.target = ctx.remap(c.target.get());
-    }
-};
+bool ResponseList<Args...>::add(Object* target, const std::string& operation, std::optional<std::any> fixed) {
+    return AddResponseCall(calls_, target, operation, std::move(fixed), PayloadTypes());
+}
 
 }  // namespace sk

@@ -11,7 +11,11 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
+
+#include "engine/core/object.h"
 
 namespace sk {
 
@@ -32,6 +36,19 @@ public:
         RoutineWait wait;
         uint64_t* frameCounter = nullptr;
         const double* clock = nullptr;
+        // The engine object whose member coroutine this is (or that a free coroutine takes by
+        // reference first): the routine ends when it dies, whoever it was started on.
+        const Object* memberOf = nullptr;
+        std::weak_ptr<void> memberAlive;
+
+        promise_type() = default;
+        template <class First, class... Rest>
+        explicit promise_type(First& first, Rest&&...) {
+            if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<First>>) {
+                memberOf = &first;
+                memberAlive = first.aliveToken();
+            }
+        }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -26,12 +26,14 @@ public:
         FieldInfo f;
         f.name = name;
         f.typeName = FieldCodec<F>::name();
-        f.read = [member](void* self, const Json& j, LoadContext& ctx) {
+        f.read = [member, name](void* self, const Json& j, LoadContext& ctx) {
             FieldCodec<F>::read(static_cast<C*>(self)->*member, j, ctx);
+            label(*static_cast<C*>(self), member, name);
         };
         f.write = [member](const void* self) { return FieldCodec<F>::write(static_cast<const C*>(self)->*member); };
-        f.copy = [member](void* self, const void* source, CloneContext& ctx) {
+        f.copy = [member, name](void* self, const void* source, CloneContext& ctx) {
             CopyField(static_cast<C*>(self)->*member, static_cast<const C*>(source)->*member, ctx);
+            label(*static_cast<C*>(self), member, name);
         };
         info_.fields.push_back(std::move(f));
         return *this;
@@ -72,6 +74,19 @@ public:
     }
 
 private:
+    // A response list knows whose field it is, for its warnings.
+    template <class F, class Owner>
+    static void label([[maybe_unused]] C& self, [[maybe_unused]] F Owner::*member,
+                      [[maybe_unused]] const char* field) {
+        if constexpr (requires(F& list, ResponseListLabel l) { list.setLabel(l); }) {
+            ResponseListLabel l;
+            if constexpr (std::is_base_of_v<Object, C>) l.owner = static_cast<Object*>(&self);
+            l.type = C::kTypeName;
+            l.field = field;
+            (self.*member).setLabel(std::move(l));
+        }
+    }
+
     template <class F, class Owner, class Set>
     TypeBuilder& fieldWithSetter(const char* name, F Owner::*member, Set set) {
         field(name, member);
@@ -102,7 +117,10 @@ private:
         for (size_t i = 0; i < m.paramTypeNames.size(); ++i) m.signature += (i ? "," : "") + m.paramTypeNames[i];
         m.signature += ")";
         m.invoke = std::move(invoke);
-        if constexpr (sizeof...(P) == 1) m.parseArgument = argumentParser<std::decay_t<P>...>();
+        if constexpr (sizeof...(P) == 1) {
+            m.parseArgument = argumentParser<std::decay_t<P>...>();
+            addObjectArgument<std::decay_t<P>...>(m);
+        }
         info_.methods.push_back(std::move(m));
         return *this;
     }
@@ -120,10 +138,19 @@ private:
             return [](const Json& j, LoadContext& ctx) {
                 Ref<Target> ref;
                 FieldCodec<Ref<Target>>::read(ref, j, ctx);
-                return std::any(static_cast<P>(ref.get()));
+                return std::any(Ref<Object>(ObjectOf(ref.get())));
             };
         } else {
             return nullptr;
+        }
+    }
+
+    template <class P>
+    static void addObjectArgument(MethodInfo& m) {
+        if constexpr (std::is_pointer_v<P>) {
+            using Target = std::remove_cv_t<std::remove_pointer_t<P>>;
+            m.objectArgument = [](Object* o) { return std::any(static_cast<P>(ConvertObject<Target>(o))); };
+            m.argumentObject = [](const std::any& a) { return ObjectOf(const_cast<Target*>(std::any_cast<P>(a))); };
         }
     }
 

@@ -368,7 +368,7 @@ void World::destroyNow(GameObject* o) {
             g->destroyRequested_ = true;
             for (size_t i = 0; i < g->components_.size(); ++i) {
                 Component* c = g->components_[i].get();
-                StopRoutinesOf(c);
+                endRoutinesTiedTo(c);
                 disable(c);
             }
         }
@@ -392,7 +392,7 @@ void World::destroyNow(GameObject* o) {
 
 void World::destroyComponentNow(Component* c) {
     GameObject* g = c->gameObject();
-    StopRoutinesOf(c);
+    endRoutinesTiedTo(c);
     disable(c);
     if (c->awoken_) c->OnDestroy();
     c->markDestroyed();
@@ -469,9 +469,14 @@ RoutineId World::StartRoutine(Component* owner, Routine routine) {
     p.frameCounter = &routineFrame_;
     p.clock = &clock_.time;
     const RoutineId id = nextRoutineId_++;
+    RoutineEntry entry{id, owner, owner};
+    if (p.memberOf && p.memberOf != owner) {
+        entry.member = dynamic_cast<const Component*>(p.memberOf);
+        if (entry.member) entry.memberAlive = p.memberAlive;
+    }
     // Listed before it runs up to its first wait, so that stopping it (or deactivating its
     // object) during that first run ends it like at any later point.
-    routines_.push_back({id, owner, owner, {}});
+    routines_.push_back(std::move(entry));
     runRoutine(id, h);
     return id;
 }
@@ -520,11 +525,12 @@ void World::resumeRoutines() {
     for (size_t i = 0; i < listed; ++i) {
         RoutineEntry& e = routines_[i];
         if (e.ended || !e.handle) continue;
-        if (!e.ownerRef) {
+        if (!e.ownerRef || (e.member && e.memberAlive.expired())) {
             endRoutine(e);
             continue;
         }
-        if (e.owner->destroyRequested()) continue;  // like Update, nothing more once destroy was asked
+        // Like Update, nothing more once destroy was asked of either.
+        if (e.owner->destroyRequested() || (e.member && e.member->destroyRequested())) continue;
         const RoutineId id = e.id;
         const RoutineWait& w = e.handle.promise().wait;
         bool due = routineFrame_ >= w.frame;
@@ -547,6 +553,16 @@ void World::StopRoutine(RoutineId id) {
     if (!e || e->ended) return;
     endRoutine(*e);
     if (!resumingRoutines_) dropEndedRoutines();
+}
+
+void World::endRoutinesTiedTo(const Component* c) {
+    bool any = false;
+    for (auto& r : routines_)
+        if ((r.owner == c || r.member == c) && !r.ended) {
+            endRoutine(r);
+            any = true;
+        }
+    if (any && !resumingRoutines_) dropEndedRoutines();
 }
 
 void World::StopRoutinesOf(const Component* owner) {

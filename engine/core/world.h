@@ -154,6 +154,9 @@ private:
         RoutineId id;
         Component* owner;
         Ref<Component> ownerRef;
+        // The component whose member coroutine it is, when that is not the owner.
+        const Component* member = nullptr;
+        std::weak_ptr<void> memberAlive;
         Routine::Handle handle;  // empty while the routine runs
         bool ended = false;      // stopped or finished; dropped from the list after the resume pass
     };
@@ -172,6 +175,8 @@ private:
     void runRoutine(RoutineId id, Routine::Handle h);
     RoutineEntry* findRoutine(RoutineId id);
     void endRoutine(RoutineEntry& e);
+    // Ends the routines started on `c` and those that are its member coroutines.
+    void endRoutinesTiedTo(const Component* c);
     void dropEndedRoutines();
     void requestDestroy(GameObject* o);
     void destroyNow(GameObject* o);

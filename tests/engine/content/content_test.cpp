@@ -52,6 +52,15 @@ SK_REFLECT(Wiring) {
     SK_FIELDS(counter, partner, partnerTransform, templateRoot, offset, tint, onNumber, onPing);
 }
 
+// An operation taking an object, wired with a fixed argument in content.
+class Aimer : public Component {
+    SK_OBJECT(Aimer, Component)
+public:
+    void Aim(Transform* at) { aimedAt.push_back(at); }
+    std::vector<Transform*> aimedAt;
+};
+SK_REFLECT(Aimer) { SK_METHODS(Aim); }
+
 // Refers to its own type: its type information must not need itself while it is built.
 class Waypoint : public Component {
     SK_OBJECT(Waypoint, Component)
@@ -269,6 +278,29 @@ TEST(ResponseList, CallsWithPayloadFixedArgumentOrNothing) {
     EXPECT_TRUE(list.AddCall(coins, "Add", 1));
     list.Invoke();
     EXPECT_EQ(coins->value, 109);
+}
+
+TEST(ResponseList, FixedObjectArgumentsFromContentFollowTheCopy) {
+    ContentFolder c;
+    c.write("templates/Turret.json", R"({"name": "Turret",
+        "children": [{"name": "Barrel", "components": [{"type": "Aimer"}], "children": [{"name": "Tip"}]}],
+        "components": [{"type": "Wiring",
+            "onPing": [{"target": {"object": "Barrel"}, "call": "Aim", "arg": {"object": "Barrel/Tip"}}]}]})");
+    World world;
+    Content content(c.root());
+    ASSERT_TRUE(content.Load(world)) << ::testing::PrintToString(messages(content.errors()));
+    world.scenes().LoadScene(0);
+    GameObject* turret = world.assets().FindTemplate("Turret");
+    GameObject* first = world.Instantiate(turret);
+    GameObject* second = world.Instantiate(turret);
+    for (GameObject* copy : {first, second}) {
+        copy->GetComponent<Wiring>()->onPing.Invoke();
+        Transform* barrel = copy->transform()->Find("Barrel");
+        EXPECT_EQ(barrel->GetComponent<Aimer>()->aimedAt, std::vector<Transform*>{barrel->Find("Tip")})
+            << "each copy's call aims at its own tip";
+    }
+    EXPECT_EQ(WriteResponseCalls(first->GetComponent<Wiring>()->onPing.calls())[0]["arg"],
+              Json({{"object", "Tip"}, {"component", "Transform"}}));
 }
 
 TEST(Scenes, SingleAdditiveAndAsynchronousLoads) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/type_builder.h"
 #include "tests/engine/core/probe.h"
 
 namespace sk::coretest {
@@ -333,6 +334,57 @@ TEST_F(Routines, AConditionMayEndItsOwnRoutine) {
     p->StartRoutine(WaitForChecks(p->gameObject(), &checks));
     world.RunFrames(4, 0.02f);
     EXPECT_EQ(checks, 2) << "asked until it ended itself, then never again";
+    EXPECT_EQ(world.routineCount(), 0u);
+}
+
+// Counts frames in a member coroutine: the count lives in the component itself.
+class FrameCounter : public Component {
+    SK_OBJECT(FrameCounter, Component)
+public:
+    Routine Count() {
+        for (;;) {
+            co_await NextFrame();
+            ++frames;
+        }
+    }
+    Routine CountAfter(float seconds) const {
+        co_await Seconds(seconds);
+        ++frames;
+    }
+    mutable int frames = 0;
+};
+SK_REFLECT(FrameCounter) {}
+
+TEST_F(Routines, AMemberRoutineEndsWithItsComponentWhereverItWasStarted) {
+    struct Case {
+        const char* name;
+        bool destroyObject;  // else only the component
+        bool constMember;
+    } cases[] = {{"object destroyed", true, false}, {"component destroyed", false, false}, {"const member", true, true}};
+    for (const Case& c : cases) {
+        World w;
+        auto* starter = w.CreateGameObject("Starter")->AddComponent<HookProbe>();
+        auto* counter = w.CreateGameObject("Counter")->AddComponent<FrameCounter>();
+        starter->StartRoutine(c.constMember ? counter->CountAfter(0.5f) : counter->Count());
+        w.RunFrames(3, 0.02f);
+        EXPECT_EQ(counter->frames, c.constMember ? 0 : 3) << c.name;
+        EXPECT_EQ(w.routineCount(), 1u) << c.name;
+        if (c.destroyObject) w.Destroy(counter->gameObject());
+        else w.Destroy(counter);
+        w.RunFrames(40, 0.02f);  // a resume now would write into freed memory
+        EXPECT_EQ(w.routineCount(), 0u) << c.name;
+        EXPECT_NE(starter->gameObject()->transform(), nullptr);
+    }
+}
+
+TEST_F(Routines, AMemberRoutineStillEndsWithTheComponentItWasStartedOn) {
+    auto* starter = MakeProbe("Starter");
+    auto* counter = world.CreateGameObject("Counter")->AddComponent<FrameCounter>();
+    starter->StartRoutine(counter->Count());
+    world.RunFrames(2, 0.02f);
+    world.Destroy(starter->gameObject());
+    world.RunFrames(2, 0.02f);
+    EXPECT_EQ(counter->frames, 2);
     EXPECT_EQ(world.routineCount(), 0u);
 }
 
