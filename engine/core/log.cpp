@@ -29,6 +29,11 @@ std::atomic<LogLevel>& Minimum() {
     return level;
 }
 
+std::atomic<bool>& Quiet() {
+    static std::atomic<bool> quiet{false};
+    return quiet;
+}
+
 spdlog::level::level_enum ToSpdlog(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return spdlog::level::debug;
@@ -96,7 +101,7 @@ void Write(LogLevel level, std::string_view text) {
         for (LogCapture* capture : Captures()) capture->Record(level, text);
     }
     const LogLevel terminal = Minimum().load(std::memory_order_relaxed);
-    if (level >= terminal) Logger().log(ToSpdlog(level), text);
+    if (level >= terminal && !Quiet().load(std::memory_order_relaxed)) Logger().log(ToSpdlog(level), text);
     if (level >= std::min(terminal, LogLevel::Info))
         if (auto file = CurrentFileLogger()) file->log(ToSpdlog(level), text);
 }
@@ -134,6 +139,7 @@ void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void SetMinimumLevel(LogLevel level) { Minimum().store(level, std::memory_order_relaxed); }
 LogLevel MinimumLevel() { return Minimum().load(std::memory_order_relaxed); }
+void SetQuiet(bool quiet) { Quiet().store(quiet, std::memory_order_relaxed); }
 
 }  // namespace log
 

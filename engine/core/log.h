@@ -31,6 +31,9 @@ void Error(std::string_view text);
 // still check its warnings.
 void SetMinimumLevel(LogLevel level);
 LogLevel MinimumLevel();
+// Nothing reaches stderr while quiet; captures still see every line (fuzzing and soak runs,
+// whose own reports go to stderr).
+void SetQuiet(bool quiet);
 
 // Also writes each line from Info up (and Debug while stderr shows it) to a file, flushed at
 // every warning. The previous run's file is kept beside it ("skyknock.1.log" for
