@@ -155,8 +155,11 @@ TEST_F(SaveStore, ARecordStoredAsANumberIsKeptAside) {
         sk::LogCapture log;
         MakeStore({coins});
         EXPECT_EQ(coins->Value, 7);
-        if (kind == 0) EXPECT_EQ(prefs->GetInt(kUnreadableJsonDataKey), 12345);
-        else EXPECT_EQ(prefs->GetFloat(kUnreadableJsonDataKey), 2.5f);
+        if (kind == 0) {
+            EXPECT_EQ(prefs->GetInt(kUnreadableJsonDataKey), 12345);
+        } else {
+            EXPECT_EQ(prefs->GetFloat(kUnreadableJsonDataKey), 2.5f);
+        }
         EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
         EXPECT_TRUE(log.Contains(sk::LogLevel::Error, kind == 0 ? "stored as an integer" : "stored as a float"));
         prefs->DeleteAll();
