@@ -8,7 +8,9 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/gl_shaders.h"
 #include "engine/render/material.h"
+#include "engine/render/primitive_meshes.h"
 #include "engine/render/texture.h"
 
 namespace sk {
@@ -30,316 +32,22 @@ struct GpuHandle {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-})";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uSpecular;
-uniform float uRim;
-uniform int uUnlit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-out vec4 fragColor;
-void main() {
-    if (uUnlit != 0) { fragColor = uColor; return; }
-    vec3 n = normalize(vNormal);
-    vec3 toLight = -normalize(uLightDirection);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float diffuse = max(dot(n, toLight), 0.0);
-    float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * step(0.0, dot(n, toLight));
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * uSpecular
-             + (uAmbient + uLightColor) * rim * uRim * 0.5 + uEmission;
-    fragColor = vec4(lit, uColor.a);
-})";
-
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-})";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
-uniform vec3 uTop;
-uniform vec3 uBottom;
-out vec4 fragColor;
-void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
-    float t = clamp(dir.y * 0.5 + 0.5, 0.0, 1.0);
-    fragColor = vec4(mix(uBottom, uTop, t), 1.0);
-})";
-
-const char* kBillboardVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-})";
-
-const char* kBillboardFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float r = length(vUv * 2.0 - 1.0);
-    float a = 1.0 - smoothstep(0.45, 1.0, r);
-    if (a <= 0.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * a);
-})";
-
-const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-uniform vec2 uScreen;
-out vec2 vUv;
-void main() {
-    vUv = aUv;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-})";
-
-const char* kOverlayFragment = R"(#version 330 core
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec2 uSize;
-uniform int uShape;
-uniform float uRadius;
-uniform int uFill;
-uniform float uFillAmount;
-uniform int uFillOrigin;
-uniform int uClockwise;
-uniform int uTextured;
-uniform int uFlipY;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-const float PI = 3.14159265;
-void main() {
-    float alpha = 1.0;
-    vec2 p = vUv * uSize;
-    if (uShape == 1) {
-        float r = min(uRadius, 0.5 * min(uSize.x, uSize.y));
-        vec2 q = abs(p - 0.5 * uSize) - (0.5 * uSize - vec2(r));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else if (uShape == 2) {
-        vec2 e = vUv * 2.0 - 1.0;
-        float d = (length(e) - 1.0) * 0.5 * min(uSize.x, uSize.y);
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
-    if (uFill == 1) {
-        if ((uFillOrigin == 0 && vUv.x > uFillAmount) || (uFillOrigin != 0 && vUv.x < 1.0 - uFillAmount)) discard;
-    } else if (uFill == 2) {
-        if ((uFillOrigin == 0 && vUv.y > uFillAmount) || (uFillOrigin != 0 && vUv.y < 1.0 - uFillAmount)) discard;
-    } else if (uFill == 3) {
-        vec2 e = vUv * 2.0 - 1.0;
-        float start = (uFillOrigin == 0) ? -0.5 * PI : (uFillOrigin == 1) ? 0.0 : (uFillOrigin == 2) ? 0.5 * PI : PI;
-        float a = atan(e.y, e.x);
-        float swept = (uClockwise != 0) ? start - a : a - start;
-        swept = mod(swept, 2.0 * PI);
-        if (swept > uFillAmount * 2.0 * PI) discard;
-    }
-    vec4 c = uColor;
-    if (uTextured != 0) c *= texture(uTexture, vec2(vUv.x, uFlipY != 0 ? 1.0 - vUv.y : vUv.y));
-    c.a *= alpha;
-    if (c.a <= 0.0) discard;
-    fragColor = c;
-})";
-
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shaders do not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-struct Vertex {
-    Vector3 position, normal;
-};
-
-void addTriangle(std::vector<Vertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 na, Vector3 nb, Vector3 nc) {
-    out.push_back({a, na});
-    out.push_back({b, nb});
-    out.push_back({c, nc});
-}
-
-// Triangles wind counter-clockwise seen from outside (normal = (b - a) x (c - a)).
-std::vector<Vertex> boxMesh() {
-    std::vector<Vertex> v;
-    const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int a = 0; a < 3; ++a)
-        for (float sign : {1.0f, -1.0f}) {
-            const Vector3 n = axes[a] * sign;
-            const Vector3 u = axes[(a + 1) % 3] * sign, w = axes[(a + 2) % 3];
-            const Vector3 c = n * 0.5f;
-            const Vector3 p0 = c - u * 0.5f - w * 0.5f, p1 = c + u * 0.5f - w * 0.5f, p2 = c + u * 0.5f + w * 0.5f,
-                          p3 = c - u * 0.5f + w * 0.5f;
-            // u x w = sign * n_axis x ... keep the winding outward whatever the sign.
-            if (glm::dot(glm::cross(p1 - p0, p2 - p0), n) > 0) {
-                addTriangle(v, p0, p1, p2, n, n, n);
-                addTriangle(v, p0, p2, p3, n, n, n);
-            } else {
-                addTriangle(v, p0, p2, p1, n, n, n);
-                addTriangle(v, p0, p3, p2, n, n, n);
-            }
-        }
-    return v;
-}
-
-// A surface of revolution about Y from a profile of (radius, y, normal radius, normal y) rings.
-std::vector<Vertex> lathe(const std::vector<Vector4>& profile, int segments) {
-    std::vector<Vertex> v;
-    auto at = [&](const Vector4& ring, float angle, bool normal) {
-        const float c = std::cos(angle), s = std::sin(angle);
-        return normal ? Vector3(ring.z * c, ring.w, ring.z * s) : Vector3(ring.x * c, ring.y, ring.x * s);
-    };
-    for (size_t i = 0; i + 1 < profile.size(); ++i) {
-        const Vector4 &lo = profile[i], &hi = profile[i + 1];
-        for (int k = 0; k < segments; ++k) {
-            const float a0 = 2 * kPi * k / segments, a1 = 2 * kPi * (k + 1) / segments;
-            const Vector3 p00 = at(lo, a0, false), p01 = at(lo, a1, false), p10 = at(hi, a0, false),
-                          p11 = at(hi, a1, false);
-            const Vector3 n00 = glm::normalize(at(lo, a0, true)), n01 = glm::normalize(at(lo, a1, true)),
-                          n10 = glm::normalize(at(hi, a0, true)), n11 = glm::normalize(at(hi, a1, true));
-            // With the angle running from +X towards +Z and y rising, (p01 - p00) x (p10 - p00)
-            // points inward, so the order below winds outward.
-            if (glm::length(p10 - p11) > 1e-6f) addTriangle(v, p00, p10, p11, n00, n10, n11);
-            if (glm::length(p00 - p01) > 1e-6f) addTriangle(v, p00, p11, p01, n00, n11, n01);
-        }
-    }
-    return v;
-}
-
-std::vector<Vertex> sphereMesh() {
-    std::vector<Vector4> profile;
-    const int rings = 16;
-    for (int i = 0; i <= rings; ++i) {
-        const float phi = -kPi / 2 + kPi * i / rings;
-        profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
-    }
-    return lathe(profile, 24);
-}
-
-std::vector<Vertex> capsuleMesh(float height) {
-    const float half = std::max(0.0f, height - 1) * 0.5f;
-    std::vector<Vector4> profile;
-    const int capRings = 8;
-    for (int i = 0; i <= capRings; ++i) {
-        const float phi = -kPi / 2 + (kPi / 2) * i / capRings;
-        profile.push_back({0.5f * std::cos(phi), -half + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
-    }
-    for (int i = 0; i <= capRings; ++i) {
-        const float phi = (kPi / 2) * i / capRings;
-        profile.push_back({0.5f * std::cos(phi), half + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
-    }
-    return lathe(profile, 20);
-}
-
-std::vector<Vertex> cylinderMesh() {
-    // Caps have their own rings so their normals stay flat.
-    const std::vector<Vector4> profile = {{0, -0.5f, 0, -1},   {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, 1, 0},
-                                          {0.5f, 0.5f, 1, 0},   {0.5f, 0.5f, 0, 1},   {0, 0.5f, 0, 1}};
-    std::vector<Vertex> v;
-    for (size_t i = 0; i + 1 < profile.size(); i += 1) {
-        if (i == 1 || i == 3) continue;  // the seams between cap and side
-        auto part = lathe({profile[i], profile[i + 1]}, 24);
-        v.insert(v.end(), part.begin(), part.end());
-    }
-    return v;
-}
-
-std::vector<Vertex> quadMesh() {
-    std::vector<Vertex> v;
-    const Vector3 n{0, 0, -1};
-    const Vector3 a{-0.5f, -0.5f, 0}, b{0.5f, -0.5f, 0}, c{0.5f, 0.5f, 0}, d{-0.5f, 0.5f, 0};
-    // Facing -Z: (b - a) x (c - a) must point to -Z.
-    addTriangle(v, a, c, b, n, n, n);
-    addTriangle(v, a, d, c, n, n, n);
-    return v;
-}
-
 struct Mesh {
     GLuint vao = 0, vbo = 0;
     GLsizei count = 0;
 };
 
-Mesh upload(const std::vector<Vertex>& vertices) {
+Mesh upload(const std::vector<MeshVertex>& vertices) {
     Mesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(MeshVertex), vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(sizeof(Vector3)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vector3)));
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(vertices.size());
     return m;
@@ -376,7 +84,7 @@ struct GlDevice::Impl {
             case PrimitiveType::Capsule: {
                 const int key = std::clamp(static_cast<int>(std::lround(capsuleHeight * 100)), 100, 10000);
                 auto it = capsules.find(key);
-                if (it == capsules.end()) it = capsules.emplace(key, upload(capsuleMesh(key / 100.0f))).first;
+                if (it == capsules.end()) it = capsules.emplace(key, upload(CapsuleMesh(key / 100.0f))).first;
                 return it->second;
             }
         }
@@ -467,15 +175,15 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string& error) {
         return nullptr;
     }
     auto d = std::make_unique<Impl>();
-    d->lit = link(kLitVertex, kLitFragment, error);
-    if (d->lit) d->sky = link(kSkyVertex, kSkyFragment, error);
-    if (d->sky) d->billboard = link(kBillboardVertex, kBillboardFragment, error);
-    if (d->billboard) d->overlay = link(kOverlayVertex, kOverlayFragment, error);
+    d->lit = gl::LinkProgram(gl::kLitVertex, gl::kLitFragment, error);
+    if (d->lit) d->sky = gl::LinkProgram(gl::kSkyVertex, gl::kSkyFragment, error);
+    if (d->sky) d->billboard = gl::LinkProgram(gl::kBillboardVertex, gl::kBillboardFragment, error);
+    if (d->billboard) d->overlay = gl::LinkProgram(gl::kOverlayVertex, gl::kOverlayFragment, error);
     if (!d->overlay) return nullptr;
-    d->box = upload(boxMesh());
-    d->sphere = upload(sphereMesh());
-    d->cylinder = upload(cylinderMesh());
-    d->quad = upload(quadMesh());
+    d->box = upload(BoxMesh());
+    d->sphere = upload(SphereMesh());
+    d->cylinder = upload(CylinderMesh());
+    d->quad = upload(QuadMesh());
     glGenVertexArrays(1, &d->emptyVao);
 
     glGenVertexArrays(1, &d->billboardVao);

@@ -1,0 +1,182 @@
+#pragma once
+// Private to engine/physics: the simulation behind PhysicsWorld. Its jobs have files of their
+// own: records, bodies, joints and stepping in physics_world.cpp; contact and trigger reports
+// in contacts.cpp; casts and overlaps in queries.cpp; exact shape tests in shape_math.cpp.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace sk {
+
+namespace physics_detail {
+inline BodyRec* recOf(const btCollisionObject* o) { return static_cast<BodyRec*>(o->getUserPointer()); }
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w) : world(w) {}
+    World& world;
+
+    // Which pairs may touch: decided here for the broadphase and again every step for each
+    // pair, so a layer change takes effect at once.
+    bool pairAllowed(const BodyRec* a, const BodyRec* b) const;
+    static int layerOf(const BodyRec* r) {
+        if (r->standalone) return r->standalone->collider->gameObject()->layer();
+        return r->rb->gameObject()->layer();
+    }
+
+    struct Filter : btOverlapFilterCallback {
+        Impl* impl;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* a = recOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+            auto* b = recOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+            if (!a || !b || a == b || a->noContacts || b->noContacts) return false;
+            const bool staticA = !a->rb && !(a->standalone && a->standalone->body);
+            const bool staticB = !b->rb && !(b->standalone && b->standalone->body);
+            return !(staticA && staticB);
+        }
+    };
+
+    struct Dispatcher : btCollisionDispatcher {
+        Impl* impl;
+        explicit Dispatcher(btCollisionConfiguration* c, Impl* i) : btCollisionDispatcher(c), impl(i) {}
+        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+            return btCollisionDispatcher::needsCollision(a, b) && impl->pairAllowed(recOf(a), recOf(b));
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    std::unique_ptr<Dispatcher> dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    Filter filter;
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;  // the Rigidbodies' records
+    std::vector<BodyRec*> recs;                    // every simulated object, parents before children
+    std::unordered_map<const Collider*, std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<JointRec>> joints;
+    uint64_t nextOrder = 1;
+
+    struct PairKey {
+        uint64_t lo, hi;
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct PairState {
+        Collider* a = nullptr;  // the one with the lower instance id
+        Collider* b = nullptr;
+        Ref<Collider> refA, refB;
+        bool trigger = false;
+        std::vector<ContactPoint> contacts;  // for a: normal from b towards a
+        btVector3 impulse{0, 0, 0};
+        btVector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
+        bool heard[2] = {false, false};  // whether a and b were told of the enter
+    };
+    std::map<PairKey, PairState> active;
+    // A pair one of whose colliders left: the one that stays is owed an exit.
+    struct PendingExit {
+        Ref<Collider> stays, gone;
+        Ref<Rigidbody> goneBody;
+        bool trigger = false;
+    };
+    std::vector<PendingExit> pendingExits;
+    std::vector<PhysicsDebugView::Contact> lastContacts;
+
+    // ---- records ----
+
+    void insertRec(BodyRec* r) {
+        auto pos = std::upper_bound(recs.begin(), recs.end(), r, [](const BodyRec* x, const BodyRec* y) {
+            return x->depth != y->depth ? x->depth < y->depth : x->order < y->order;
+        });
+        recs.insert(pos, r);
+    }
+    void eraseRec(BodyRec* r) { recs.erase(std::remove(recs.begin(), recs.end(), r), recs.end()); }
+
+    void addToWorld(BodyRec* r) {
+        if (r->inWorld) return;
+        dynamics->addRigidBody(r->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        r->inWorld = true;
+    }
+    void removeFromWorld(BodyRec* r) {
+        if (!r->inWorld) return;
+        dynamics->removeRigidBody(r->body.get());
+        r->inWorld = false;
+    }
+
+    void fillShape(ColliderRec& c);
+    btTransform colliderPose(const Collider* col) const;
+    std::unique_ptr<BodyRec> makeStandalone(ColliderRec& c);
+    void addCollider(Collider* col);
+
+    void removeCollider(Collider* col, Removal why);
+
+    // Builds or rebuilds a body's shape, centre of mass and mass properties from its colliders.
+    void rebuild(BodyRec& r);
+    void applySettings(BodyRec& r, float mass, const btVector3& inertia);
+    void addBody(Rigidbody* rb);
+    void removeBody(Rigidbody* rb, Removal why);
+    void removeColliderUnchecked(Collider* c);
+
+    // ---- joints ----
+
+    void dropConstraint(JointRec& j);
+    void tryBuild(JointRec& j);
+
+    // Rebuilds what changed and connects joints whose bodies are ready; queries also take
+    // objects moved by hand.
+    void flush();
+    void flushForQuery() {
+        flush();
+        syncMoved();
+    }
+
+    // ---- stepping ----
+
+    void placeFromTransform(BodyRec& r);
+
+    // Objects whose transforms were moved by hand (or by a moved parent) jump there.
+    void syncMoved();
+    void beforeStep(float dt);
+    void afterStep();
+
+    // ---- contacts (contacts.cpp) ----
+
+    // Ends the pairs of a collider that leaves. The partner hears the exit later, from
+    // deliverPendingExits, never inside the call that disabled or destroyed the collider.
+    void leavePairs(Collider* col, Removal why);
+    void deliverPendingExits();
+    Collider* colliderAt(const BodyRec* r, int index) const;
+    std::map<PairKey, PairState> gatherPairs();
+
+    static bool inWorld(const Ref<Collider>& c) { return c && c->physics_ && !c->destroyRequested(); }
+
+    // Calls fn on every running component of the collider's object and, where different, of
+    // its body's object. Components destroyed or disabled by an earlier call are skipped.
+    template <class Fn>
+    void sendTo(Collider* self, Fn&& fn);
+
+    Rigidbody* attached(const Collider* c) const {
+        auto it = colliders.find(c);
+        return it != colliders.end() && it->second->body ? it->second->body->rb : nullptr;
+    }
+
+    Collision collisionFor(const PairState& s, bool forA) const;
+
+    enum class Phase { Enter, Stay, Exit };
+    void deliver(const PairKey& key, const PairState& s, Phase phase);
+    void reportContacts();
+};
+
+}  // namespace sk

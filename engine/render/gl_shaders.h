@@ -1,0 +1,26 @@
+#pragma once
+// Private to engine/render: the renderer's GLSL 3.30 programs and how they are built. Needs a
+// current GL context.
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace sk::gl {
+
+// Lit, shaded meshes: one directional light, ambient, a highlight and a rim.
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+// A full-screen triangle with the sky's gradient, drawn behind everything.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+// Soft round particles facing the camera.
+extern const char* const kBillboardVertex;
+extern const char* const kBillboardFragment;
+// The UI overlay: rectangles, rounded rectangles and ellipses, fills, textures.
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
+
+// The linked program, or 0 with the compiler's or linker's message in error.
+GLuint LinkProgram(const char* vertex, const char* fragment, std::string& error);
+
+}  // namespace sk::gl
