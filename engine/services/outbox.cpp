@@ -1,0 +1,49 @@
+#include "engine/services/outbox.h"
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/type_builder.h"
+#include "engine/services/service_folder.h"
+#include "engine/services/wall_clock.h"
+
+namespace sk {
+
+SK_REFLECT(CollectorSettings) {
+    t.field("collectorUrl", &CollectorSettings::collectorUrl);
+    t.field("batchSize", &CollectorSettings::batchSize);
+    t.field("retryBaseSeconds", &CollectorSettings::retryBaseSeconds);
+    t.field("retryMaxSeconds", &CollectorSettings::retryMaxSeconds);
+    t.field("timeoutSeconds", &CollectorSettings::timeoutSeconds);
+}
+
+SenderSettings CollectorSettings::sender() const {
+    return {collectorUrl, batchSize, retryBaseSeconds, retryMaxSeconds, timeoutSeconds};
+}
+
+Outbox::Outbox(World& world, std::string service, const std::string& queueFile, const std::string& settingsName)
+    : world_(world), service_(std::move(service)) {
+    if (auto folder = ServiceDataFolder(world)) {
+        std::string error;
+        queue_ = EventQueue::Open(*folder / queueFile, &error);
+        if (!queue_) log::Error("{}: {}; events are kept in memory for this run", service_, error);
+    }
+    if (!queue_) queue_ = EventQueue::OpenInMemory();
+    const auto* settings = world.assets().Find<CollectorSettings>(settingsName);
+    sender_ = std::make_unique<EventSender>(service_, *queue_, settings ? settings->sender() : SenderSettings{});
+}
+
+void Outbox::Record(Json event) {
+    event["at"] = FormatWallTime(WallClock::Of(world_).Now());
+    queue_->Push(event.dump());
+}
+
+void Outbox::Pump(double now, int waitMs) {
+    if (sending) sender_->Pump(now, waitMs);
+}
+
+void Outbox::Reconfigure(const SenderSettings& settings) {
+    sender_.reset();
+    sender_ = std::make_unique<EventSender>(service_, *queue_, settings);
+}
+
+}  // namespace sk
