@@ -15,6 +15,6 @@ std::string EnumText(E value) {
 }
 
 // Services run after the engine's own systems in each phase.
-constexpr SystemOrder kServicesOrder = static_cast<SystemOrder>(600);
+constexpr SystemOrder kServicesOrder = SystemOrder::Services;
 
 }  // namespace sk
