@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include "app/autopilot.h"
+#include "app/queued_events.h"
 #include "engine/core/content.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/services/wall_clock.h"
 
 #include "app/window_app.h"
 
@@ -93,6 +95,7 @@ int RunSession(const SessionOptions& options) {
 
     const fs::path dataFolder = sk::ResolveDataFolder(
         options.dataDir.empty() ? std::nullopt : std::optional<fs::path>(options.dataDir));
+    if (options.analyticsEvents) return PrintQueuedEvents(dataFolder);
     openLog(dataFolder, options.verbose);
     std::string error;
     auto preferences = sk::Preferences::Open(dataFolder / sk::kPreferencesFile, &error);
@@ -104,6 +107,9 @@ int RunSession(const SessionOptions& options) {
     sk::World world;
     world.setPreferences(preferences.get());
     world.random().InitState(options.seedGiven ? options.seed : std::random_device{}());
+    // Runs without a screen count calendar time on the simulated clock, so they repeat.
+    sk::WallClock::Install(world, options.headless || options.window.offscreen ? sk::WallClock::Source::Simulated
+                                                                               : sk::WallClock::Source::System);
 
     sk::Content content(contentRoot);
     if (!content.Load(world)) {

@@ -26,6 +26,7 @@ struct SessionOptions {
     std::string dataDir;
     std::string contentDir;
     bool checkContent = false;
+    bool analyticsEvents = false;
     bool autoplay = false;
     bool verbose = false;  // every log line on the terminal, not only warnings and errors
     WindowSettings window;

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for saved progress, consent and the log (default: XDG data folder)");
     cli.add_option("--content", options.contentDir, "Content folder to load (default: ./content)");
     cli.add_flag("--check-content", options.checkContent, "Validate all content, list every problem and exit");
+    cli.add_flag("--analytics-events", options.analyticsEvents,
+                 "List the analytics and attribution events waiting to be sent, and exit");
     cli.add_option("--width", options.window.width, "Window width in pixels")->check(WholeNumber(64, 8192));
     cli.add_option("--height", options.window.height, "Window height in pixels")->check(WholeNumber(64, 8192));
     cli.add_flag("--fullscreen", options.window.fullscreen, "Fill the screen");

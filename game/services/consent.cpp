@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/services/analytics_service.h"
+#include "engine/services/browser.h"
 #include "game/core/brisko_prefs.h"
 #include "game/services/persistent_data.h"
 #include "game/services/toggle_controller.h"
@@ -25,6 +27,7 @@ SK_REFLECT(Consent) {
     t.field("disable", &Consent::disable);
     t.field("enable", &Consent::enable);
     t.field("gdprCanvas", &Consent::gdprCanvas);
+    t.field("privacyPolicyUrl", &Consent::privacyPolicyUrl);
     t.method("ClickedMoreInfoFirstWindow", &Consent::ClickedMoreInfoFirstWindow);
     t.method("ClickedMoreInfoSecondWindow", &Consent::ClickedMoreInfoSecondWindow);
     t.method("ClickedBackSecondWindow", &Consent::ClickedBackSecondWindow);
@@ -33,6 +36,7 @@ SK_REFLECT(Consent) {
     t.method("ClickIUnderstand", &Consent::ClickIUnderstand);
     t.method("ClickOnSettings", &Consent::ClickOnSettings);
     t.method("ClickOnSave", &Consent::ClickOnSave);
+    t.method("ClickedPrivacyPolicy", &Consent::ClickedPrivacyPolicy);
 }
 
 namespace {
@@ -103,6 +107,7 @@ void Consent::ClickedPlay() {
         show(thirdWindow, false);
         show(fourthWindow, true);
     }
+    if (analytics) sk::AnalyticsService::Of(world()).Initialize();
     BriskoPrefs::SetBool(kShowBannerConsentKey, true);
 }
 
@@ -128,10 +133,18 @@ void Consent::ClickOnSettings() {
 void Consent::ClickOnSave() {
     show(thirdWindow, false);
     if (!data_) return;
-    if (data_->personalisedAds) data_->SavePersonal();
-    else data_->SaveNonPersonal();
+    // The choice itself is reported whatever the analytics choice.
+    if (data_->personalisedAds) {
+        data_->SavePersonal();
+        sk::AnalyticsService::Of(world()).DesignEvent("Player:Chose:Personalised");
+    } else {
+        data_->SaveNonPersonal();
+        sk::AnalyticsService::Of(world()).DesignEvent("Player:Chose:NonPersonalised");
+    }
     if (data_->analyticsOn) data_->SaveAnalyticsOn();
     else data_->SaveAnalyticsOff();
 }
+
+void Consent::ClickedPrivacyPolicy() { sk::Browser::Of(world()).OpenURL(privacyPolicyUrl); }
 
 }  // namespace game

@@ -27,6 +27,7 @@ public:
     sk::Ref<sk::GameObject> settings;
     sk::Color disable{0.6f, 0.6f, 0.65f, 1}, enable{0.2f, 0.75f, 0.4f, 1};
     sk::Ref<sk::GameObject> gdprCanvas;
+    std::string privacyPolicyUrl;
 
     void ClickedMoreInfoFirstWindow();
     void ClickedMoreInfoSecondWindow();
@@ -36,6 +37,7 @@ public:
     void ClickIUnderstand();
     void ClickOnSettings();
     void ClickOnSave();
+    void ClickedPrivacyPolicy();
 
     PersistentData* data() const { return data_.get(); }
 

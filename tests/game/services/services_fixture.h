@@ -25,7 +25,11 @@ inline std::filesystem::path ShippedContentRoot() {
 }
 
 class ShippedServices : public CoreWorld {
-protected:
+public:
+    using CoreWorld::dir;
+    using CoreWorld::prefs;
+    using CoreWorld::world;
+
     ShippedServices() {
         ToggleController::t = ToggleControllerAnalytics::t = ToggleControllerPersonalisedAds::t = 0;
     }
