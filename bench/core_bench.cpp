@@ -7,6 +7,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/core/world_internal.h"
 
 namespace sk::bench {
 
@@ -33,12 +34,12 @@ namespace {
 
 // Root with four limbs of four parts each, plus three loose parts: 20 objects.
 GameObject* MakeTemplate(World& world) {
-    GameObject* root = world.createObject("Fighter", nullptr);
+    GameObject* root = internal::WorldAccess::CreateObject(world, "Fighter", nullptr);
     std::vector<GameObject*> parts{root};
     for (int limb = 0; limb < 4; ++limb) {
         Transform* parent = root->transform();
         for (int i = 0; i < 4; ++i) {
-            GameObject* part = world.createObject("Limb" + std::to_string(limb) + "_" + std::to_string(i), nullptr);
+            GameObject* part = internal::WorldAccess::CreateObject(world, "Limb" + std::to_string(limb) + "_" + std::to_string(i), nullptr);
             part->transform()->SetParent(parent, false);
             part->transform()->setLocalPosition({0, 0.5f, 0});
             parts.push_back(part);
@@ -46,7 +47,7 @@ GameObject* MakeTemplate(World& world) {
         }
     }
     for (int i = 0; i < 3; ++i) {
-        GameObject* part = world.createObject("Loose" + std::to_string(i), nullptr);
+        GameObject* part = internal::WorldAccess::CreateObject(world, "Loose" + std::to_string(i), nullptr);
         part->transform()->SetParent(root->transform(), false);
         parts.push_back(part);
     }

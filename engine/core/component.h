@@ -77,7 +77,6 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    friend class Prototype;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

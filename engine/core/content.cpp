@@ -10,6 +10,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_internal.h"
 
 namespace sk {
 
@@ -167,7 +168,7 @@ public:
         if (node.contains("instance")) return instantiate(node, parent, pointer);
         if (node.contains("overrides"))
             error(with(pointer, "overrides"), "only a node that places a template (\"instance\") takes overrides");
-        GameObject* go = world_.createObject(node.value("name", std::string("GameObject")), scene_);
+        GameObject* go = internal::WorldAccess::CreateObject(world_, node.value("name", std::string("GameObject")), scene_);
         if (parent) go->transform()->SetParent(parent, false);
         apply(*go, node, pointer, false);
         return go;
@@ -250,7 +251,7 @@ private:
         const std::string path = node["instance"].get<std::string>();
         if (!scene_) {
             // Filled once the placed template is complete; until then an empty object.
-            GameObject* go = world_.createObject(path.substr(path.rfind('/') + 1), nullptr);
+            GameObject* go = internal::WorldAccess::CreateObject(world_, path.substr(path.rfind('/') + 1), nullptr);
             if (parent) go->transform()->SetParent(parent, false);
             nested.push_back({go, &node, pointer});
             return go;
@@ -717,7 +718,7 @@ std::vector<ContentError> Content::Check(const std::filesystem::path& root) {
         {
             World::WakeBatch batch(world);
             content.Build(world, *scene);
-            world.discardPendingWake();  // checked, never run
+            internal::WorldAccess::DiscardPendingWake(world);  // checked, never run
         }
         errors.insert(errors.end(), content.errors_.begin() + before, content.errors_.end());
     }

@@ -1,19 +1,11 @@
 #include "engine/core/field_codec.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 
 #include "engine/core/asset.h"
 
 namespace sk {
-
-std::string DemangledName(const std::type_info& t) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(t.name());
-}
 
 std::string JsonKindName(const Json& j) {
     switch (j.type()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/fatal.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json.h"
 #include "engine/core/layers.h"
@@ -23,8 +24,6 @@ namespace sk {
 
 template <class T, class Enable = void>
 struct FieldCodec;  // no codec: the type cannot be a reflected field
-
-std::string DemangledName(const std::type_info& t);
 
 // The name a type has in messages and operation signatures. Reflected types give their
 // declared name without building their type information, so a type may refer to itself.

@@ -15,7 +15,6 @@ class GameObject : public Object {
     SK_OBJECT(GameObject, void)
 public:
     static constexpr TypeKind kKind = TypeKind::SceneObject;
-    explicit GameObject(World* world, std::string name = "GameObject");
     ~GameObject() override;
 
     World& world() const { return *world_; }
@@ -76,8 +75,9 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
+    // Made by the world only (World::CreateGameObject, Instantiate, the content loader).
+    explicit GameObject(World* world, std::string name = "GameObject");
     friend class World;
-    friend class Prototype;
     friend class Component;
     friend class Transform;
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

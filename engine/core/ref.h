@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/fatal.h"
 #include "engine/core/object.h"
 
 namespace sk {
@@ -21,8 +22,10 @@ public:
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return (ptr_ && !alive_.expired()) ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through an empty handle stops the game with a message naming the type; test
+    // it (or use get()) where empty is expected.
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     // True when the handle was set and its object has since been destroyed.
     bool wasDestroyed() const { return ptr_ && alive_.expired(); }
@@ -36,6 +39,14 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
+    T* checked() const {
+        if (T* p = get()) return p;
+        EmptyRefUsed(typeName(), wasDestroyed());
+    }
+    static std::string typeName() {
+        if constexpr (requires { T::kTypeName; }) return T::kTypeName;
+        else return DemangledName(typeid(T));
+    }
     static std::weak_ptr<void> tokenOf(T* p) {
         if constexpr (std::is_base_of_v<Object, T>) {
             return p->aliveToken();

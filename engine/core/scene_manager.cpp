@@ -32,7 +32,7 @@ std::vector<Scene*> SceneManager::loadedScenes() const {
 }
 
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-    if (!inFrame) {
+    if (!inFrame_) {
         performLoad(buildIndex, mode);
         return;
     }
@@ -42,7 +42,7 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     // Never finished in the frame (or the call) that asked for it.
-    pending_.push_back({buildIndex, mode, op, world_.clock().frameCount + (inFrame ? 1u : 0u)});
+    pending_.push_back({buildIndex, mode, op, world_.clock().frameCount + (inFrame_ ? 1u : 0u)});
     return op;
 }
 
@@ -73,7 +73,7 @@ void SceneManager::ProcessPending() {
 }
 
 void SceneManager::UnloadScene(int buildIndex) {
-    if (inFrame) {
+    if (inFrame_) {
         // Like a load: objects of the running frame are never freed under its feet.
         pending_.push_back({buildIndex, LoadSceneMode::Additive, nullptr, world_.clock().frameCount + 1, true});
         return;

@@ -59,11 +59,12 @@ public:
     // A scene made in code (tests, tools); becomes the active scene if none is.
     Scene* CreateScene(std::string name);
 
+private:
+    friend class World;
     // Called by the world at the start of each frame.
     void ProcessPending();
-    bool inFrame = false;
+    bool inFrame_ = false;
 
-private:
     struct Pending {
         int buildIndex;
         LoadSceneMode mode;

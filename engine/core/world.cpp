@@ -4,6 +4,7 @@
 #include <chrono>
 #include <unordered_set>
 
+#include "engine/core/fatal.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 
@@ -46,7 +47,10 @@ World::~World() {
     if (current == this) current = recentWorlds().empty() ? nullptr : recentWorlds().back();
 }
 
-World& World::Current() { return *current; }
+World& World::Current() {
+    if (!current) FatalError("World::Current() used with no World: make one before using Time, Random or lookups");
+    return *current;
+}
 World* World::CurrentOrNull() { return current; }
 void World::MakeCurrent() {
     if (current == this) return;
@@ -60,7 +64,7 @@ void World::MakeCurrent() {
 void World::Step(float dt) {
     MakeCurrent();
     ++routineFrame_;
-    scenes_->inFrame = true;
+    scenes_->inFrame_ = true;
     clock_.unscaledDeltaTime = dt;
     clock_.realtimeSinceStartup += dt;
     const float scaled = std::min(dt, clock_.maximumDeltaTime) * clock_.timeScale;
@@ -88,7 +92,7 @@ void World::Step(float dt) {
     processDestroyQueue();
     compact();
     ++clock_.frameCount;
-    scenes_->inFrame = false;
+    scenes_->inFrame_ = false;
 }
 
 void World::runFixedSteps() {
@@ -166,7 +170,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::createObject(std::string name, Scene* scene) {
-    auto o = std::make_unique<GameObject>(this, std::move(name));
+    auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
     GameObject* raw = o.get();
     raw->scene_ = scene;
     if (scene) {

@@ -22,6 +22,10 @@
 
 namespace sk {
 
+namespace internal {
+struct WorldAccess;
+}
+
 class SceneManager;
 class Preferences;
 
@@ -125,12 +129,6 @@ public:
     void StopRoutinesOf(const Component* owner);
     size_t routineCount() const;
 
-    // Lifecycle plumbing for GameObject, Component and the content loader.
-    GameObject* createObject(std::string name, Scene* scene);  // scene null: a template part
-    void onComponentAttached(Component* c);
-    void onEnabledChanged(Component* c);
-    void onActiveChanged(GameObject* o, bool wasActiveInHierarchy);
-    void onParentChanged(GameObject* o, bool wasActiveInHierarchy);
     // While held, new objects and components do not wake; releasing wakes them in order.
     class WakeBatch {
     public:
@@ -141,15 +139,30 @@ public:
     private:
         World& world_;
     };
+    std::vector<GameObject*> objectsInScene(const Scene* scene) const;
+
+private:
+    // Engine plumbing, for the classes below and (through world_internal.h) the content
+    // loader and engine tests; game code never calls it.
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend struct internal::WorldAccess;
+    GameObject* createObject(std::string name, Scene* scene);  // scene null: a template part
+    void onComponentAttached(Component* c);
+    void onEnabledChanged(Component* c);
+    void onActiveChanged(GameObject* o, bool wasActiveInHierarchy);
+    void onParentChanged(GameObject* o, bool wasActiveInHierarchy);
     // Objects built under the current batch will never wake (the content checker builds
     // scenes only to validate them).
     void discardPendingWake() { pendingWake_.clear(); }
     void moveToScene(GameObject* root, Scene* scene);
-    std::vector<GameObject*> objectsInScene(const Scene* scene) const;
+    // Frees a scene's objects at once (scene loads, between frames).
     void DestroyScene(const Scene* scene);
+    // Frees what was destroyed this frame; the frame loop calls it at the end of each frame.
     void processDestroyQueue();
 
-private:
     struct RoutineEntry {
         RoutineId id;
         Component* owner;
@@ -215,8 +228,6 @@ private:
     bool hasDead_ = false;  // destroyed this frame, still listed
     std::vector<std::unique_ptr<Component>> deadComponents_;
     double fixedAccumulator_ = 0;
-
-    friend class SceneManager;
 };
 
 // Shortcuts to the current world's clock and random generator, as components use them.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/world_internal.h"
 #include "tests/engine/core/probe.h"
 
 namespace sk::coretest {
@@ -19,10 +20,10 @@ class Instantiating : public CoreTest {
 protected:
     Instantiating() {
         player = Make("Player");
-        gun = world.createObject("Gun", nullptr);
-        barrel = world.createObject("Barrel", nullptr);
-        muzzle = world.createObject("Muzzle", nullptr);
-        sight = world.createObject("Sight", nullptr);
+        gun = internal::WorldAccess::CreateObject(world, "Gun", nullptr);
+        barrel = internal::WorldAccess::CreateObject(world, "Barrel", nullptr);
+        muzzle = internal::WorldAccess::CreateObject(world, "Muzzle", nullptr);
+        sight = internal::WorldAccess::CreateObject(world, "Sight", nullptr);
         barrel->transform()->SetParent(gun->transform(), false);
         muzzle->transform()->SetParent(barrel->transform(), false);
         sight->transform()->SetParent(gun->transform(), false);
@@ -176,3 +177,4 @@ TEST_F(Instantiating, DestroyedSourceGivesNothing) {
 
 }  // namespace
 }  // namespace sk::coretest
+#include "engine/core/world_internal.h"

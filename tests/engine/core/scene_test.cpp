@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world_internal.h"
 #include "tests/engine/core/probe.h"
 
 namespace sk::coretest {
@@ -13,7 +14,7 @@ public:
     int sceneCount() const override { return 2; }
     std::string scenePath(int index) const override { return "code/level" + std::to_string(index); }
     bool Build(World& world, Scene& scene) override {
-        GameObject* o = world.createObject("Level" + std::to_string(scene.buildIndex), &scene);
+        GameObject* o = internal::WorldAccess::CreateObject(world, "Level" + std::to_string(scene.buildIndex), &scene);
         o->AddComponent<HookProbe>();
         return true;
     }
@@ -34,7 +35,7 @@ TEST_F(Scenes, ScenesMadeInCodeHoldTheObjectsCreatedInThem) {
 
     Scene* arena = world.scenes().CreateScene("Arena");
     EXPECT_EQ(world.scenes().activeScene(), untitled) << "an active scene stays active";
-    GameObject* inArena = world.createObject("InArena", arena);
+    GameObject* inArena = internal::WorldAccess::CreateObject(world, "InArena", arena);
     GameObject* child = Make("Child", inArena);
     EXPECT_EQ(child->scene(), arena) << "a child is in its parent's scene";
     EXPECT_EQ(world.objectsInScene(arena).size(), 2u);
