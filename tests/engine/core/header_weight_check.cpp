@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/response_list.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
