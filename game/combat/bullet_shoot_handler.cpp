@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/combat/bullet_initializer.h"
+#include "game/combat/bullet_pool.h"
 #include "game/combat/recoil_handler.h"
 #include "game/core/contracts.h"
 #include "game/core/extension_methods.h"
@@ -113,17 +114,20 @@ void BulletShootHandler::spawnBullet(const sk::Quaternion& rotation) {
     const sk::GameObject* source = bullet.get();
     if (!muzzle || !source) return;
     const sk::Vector3 at = ExtensionMethods::FlattenedXY(muzzle->position());
-    sk::GameObject* copy = world().Instantiate(source, at, rotation);
-    if (!copy) return;
     const sk::Vector3 velocity = muzzle->forward() * bulletSpeed;
-    if (auto* b = copy->GetComponent<BulletInitializer>()) {
+    if (source->GetComponent<BulletInitializer>()) {
+        if (!pool_) pool_ = BulletPool::Of(world());
+        BulletInitializer* b = pool_->Take(source, at, rotation);
+        if (!b) return;
         b->bulletDamage = bulletDamage;
         b->bulletPower = bulletPower;
         b->toIgnore = mySender_.get();
         if (sk::Rigidbody* body = b->bulletRigid.get()) body->setVelocity(velocity);
-    } else if (auto* body = copy->GetComponent<sk::Rigidbody>()) {
-        body->setVelocity(velocity);
+        return;
     }
+    // Anything else a designer fires is copied plainly.
+    sk::GameObject* copy = world().Instantiate(source, at, rotation);
+    if (auto* body = copy ? copy->GetComponent<sk::Rigidbody>() : nullptr) body->setVelocity(velocity);
 }
 
 // Points the muzzle along its parent's forward turned, in world space, by Euler angles in

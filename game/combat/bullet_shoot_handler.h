@@ -21,6 +21,7 @@ class InputManager;
 class RecoilHandler;
 class ITargetProvider;
 class ITarget;
+class BulletPool;
 
 class BulletShootHandler : public sk::Component {
     SK_OBJECT(BulletShootHandler, sk::Component)
@@ -68,6 +69,7 @@ private:
     sk::Ref<ITargetProvider> totargetDirection_;
     sk::Ref<ITarget> mySender_;
     sk::Ref<sk::Component> cHaptic_;
+    sk::Ref<BulletPool> pool_;
     sk::CallbackId shootId_ = 0;
     bool subscribed_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // May leave one bonus pickup where its fighter dies: one chance in six.
+#include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/content.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/combat/bullet_initializer.h"
 #include "game/combat/bullet_shoot_handler.h"
 #include "game/combat/health_handler.h"
 #include "game/combat/initialize_weapon_to_shoot.h"
@@ -53,6 +55,13 @@ protected:
         return t ? t->gameObject()->GetComponent<sk::Rigidbody>() : nullptr;
     }
     void StartRound();
+    // Bullets flying or bouncing in the arena (parked ones wait in their pool).
+    std::vector<BulletInitializer*> InFlight() const {
+        std::vector<BulletInitializer*> out;
+        for (BulletInitializer* b : world.FindObjectsOfType<BulletInitializer>())
+            if (b->inFlight()) out.push_back(b);
+        return out;
+    }
 
     sk::World world;
     std::unique_ptr<sk::Content> content;

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/constant_force.h"
 #include "game/combat/bullet_initializer.h"
+#include "game/combat/bullet_pool.h"
 #include "game/combat/weapon_settings.h"
 #include "game/core/game_event.h"
 #include "tests/game/combat/combat_fixture.h"
@@ -142,7 +143,7 @@ TEST_F(ShootingTest, NoTargetNoShot) {
     const int clip = gun->GetComponent<BulletShootHandler>()->clipSize;
     a->GetComponent<TestShooterInput>()->Fire();
     EXPECT_EQ(gun->GetComponent<BulletShootHandler>()->clipSize, clip);
-    EXPECT_TRUE(world.FindObjectsOfType<BulletInitializer>().empty());
+    EXPECT_TRUE(InFlight().empty());
 }
 
 TEST_F(ShootingTest, BulletHitsAStandingFighterThroughArmour) {
@@ -154,11 +155,11 @@ TEST_F(ShootingTest, BulletHitsAStandingFighterThroughArmour) {
     Health(b)->Armor(20);
     const int damage = world.assets().Find<WeaponSettings>("Gun_Settings")->bulletDamage;
     a->GetComponent<TestShooterInput>()->Fire();
-    ASSERT_EQ(world.FindObjectsOfType<BulletInitializer>().size(), 1u);
+    ASSERT_EQ(InFlight().size(), 1u);
     world.RunSeconds(0.5f);
     EXPECT_EQ(Health(b)->Armor(), 20 - damage);
     EXPECT_EQ(Health(b)->Health(), 100);
-    EXPECT_TRUE(world.FindObjectsOfType<BulletInitializer>().empty());  // gone at the hit
+    EXPECT_TRUE(InFlight().empty());  // gone at the hit
     Health(b)->Armor(0);
     a->GetComponent<TestShooterInput>()->Fire();
     world.RunSeconds(0.5f);
@@ -194,7 +195,7 @@ TEST_F(ShootingTest, ShotgunFansItsPelletsAsSet) {
     auto subscription8 = shooter->OnGunFiredCallbacks.Add([&] { ++fired; });
     const int clip = shooter->clipSize;
     a->GetComponent<TestShooterInput>()->Fire();
-    const std::vector<BulletInitializer*> pellets = world.FindObjectsOfType<BulletInitializer>();
+    const std::vector<BulletInitializer*> pellets = InFlight();
     ASSERT_EQ(static_cast<int>(pellets.size()), shooter->shotgunPallets);
     EXPECT_EQ(shooter->clipSize, clip - 1);
     EXPECT_EQ(fired, 1);
@@ -241,9 +242,9 @@ TEST_F(ShootingTest, EmptyGunDropsAndCannotBeTakenAgain) {
     EXPECT_FALSE(other->weaponAttached());
     gun->GetComponent<InitializeWeaponToShoot>()->InitializeWeapon();
     EXPECT_FALSE(gun->GetComponent<BulletShootHandler>()->subscribed());
-    const int bullets = static_cast<int>(world.FindObjectsOfType<BulletInitializer>().size());
+    const int bullets = static_cast<int>(InFlight().size());
     a->GetComponent<TestShooterInput>()->Fire();
-    EXPECT_EQ(static_cast<int>(world.FindObjectsOfType<BulletInitializer>().size()), bullets);
+    EXPECT_EQ(static_cast<int>(InFlight().size()), bullets);
 }
 
 TEST_F(ShootingTest, TouchedGunWaitsForTheRoundThenJumpsIntoTheHand) {
@@ -260,6 +261,50 @@ TEST_F(ShootingTest, TouchedGunWaitsForTheRoundThenJumpsIntoTheHand) {
     world.RunFrames(2);
     EXPECT_TRUE(attach->weaponAttached());
     EXPECT_EQ(attach->heldWeapon(), gun);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(ShootingTest, SpentBulletsWaitInThePoolAndFlyAgainAsNew) {
+    sk::GameObject* a = Spawn({-13, 0.05f, 0}, true);
+    sk::GameObject* b = Spawn({-9, 0.05f, 0});
+    StartRound();
+    Face(a, b);
+    sk::GameObject* gun = Arm(a, "guns/Pistol");
+    gun->GetComponent<BulletShootHandler>()->clipSize = 100;
+    auto* input = a->GetComponent<TestShooterInput>();
+    input->Fire();
+    world.RunSeconds(0.4f);  // hit and parked
+    BulletPool* pool = BulletPool::Of(world);
+    ASSERT_EQ(pool->madeCount(), 1u);
+    EXPECT_EQ(pool->parkedCount(), 1u);
+    EXPECT_TRUE(InFlight().empty());
+    const size_t objects = world.objectCount();
+    const int healthBefore = Health(b)->Health();
+    for (int shot = 0; shot < 5; ++shot) {
+        input->Fire();
+        ASSERT_EQ(InFlight().size(), 1u);
+        EXPECT_FALSE(InFlight()[0]->usedUp());
+        world.RunSeconds(0.4f);
+    }
+    EXPECT_EQ(pool->madeCount(), 1u);  // one body, fired six times
+    EXPECT_EQ(world.objectCount(), objects);
+    EXPECT_LT(Health(b)->Health(), healthBefore);
+    // A bullet that touches nothing goes back after its lifetime.
+    Face(a, b);
+    gun->transform()->setRotation(sk::LookRotation({0, 1, 0}, {0, 0, 1}));
+    gun->GetComponent<BulletShootHandler>()->bulletSpeed = 2;  // slow, up into empty air
+    input->OnInputUPHandler();
+    ASSERT_EQ(InFlight().size(), 1u);
+    world.RunSeconds(1.0f);
+    ASSERT_EQ(InFlight().size(), 1u);
+    world.RunSeconds(2.5f);
+    EXPECT_TRUE(InFlight().empty());
+    EXPECT_EQ(pool->madeCount(), 1u);
 }
 
 }  // namespace

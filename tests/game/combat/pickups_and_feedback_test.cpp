@@ -291,7 +291,7 @@ TEST_F(CombatExtras, HolderBonusIsAddedOnceToEveryBulletAndStartHealthComesFromT
     const int base = world.assets().Find<WeaponSettings>("Gun_Settings")->bulletDamage;
     EXPECT_EQ(gun->GetComponent<BulletShootHandler>()->bulletDamage, base + 4);
     a->GetComponent<TestShooterInput>()->Fire();
-    const auto bullets = world.FindObjectsOfType<BulletInitializer>();
+    const auto bullets = InFlight();
     ASSERT_EQ(bullets.size(), 1u);
     EXPECT_EQ(bullets[0]->bulletDamage, base + 4);
 }
