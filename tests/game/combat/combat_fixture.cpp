@@ -23,6 +23,12 @@ void TestShooterInput::Fire() {
     OnInputUPHandler();
 }
 
+void TestShooterInput::Update() {
+    if (!autoFire || firerate <= 0 || sk::Time::time() < nextShot_) return;
+    nextShot_ = sk::Time::time() + firerate;
+    Fire();
+}
+
 void CombatFixture::SetUp() {
     const char* root = std::getenv("SKYKNOCK_CONTENT");
     content = std::make_unique<sk::Content>(root ? root : "content");

@@ -36,8 +36,13 @@ class TestShooterInput : public InputManager, public IFireRate {
     SK_OBJECT(TestShooterInput, InputManager)
 public:
     float firerate = -1;
+    bool autoFire = false;  // fire at the gun's rate, as the fighters' input sides do
     void SetFirerate(float f) override { firerate = f; }
     void Fire();
+    void Update() override;
+
+private:
+    float nextShot_ = 0;
 };
 
 class CombatFixture : public ::testing::Test {
