@@ -8,9 +8,7 @@
 namespace sk {
 
 SK_REFLECT(Attribution) {
-    t.field("appToken", &Attribution::appToken);
-    t.field("environment", &Attribution::environment);
-    t.field("logLevel", &Attribution::logLevel);
+    SK_FIELDS(appToken, environment, logLevel);
 }
 
 std::string AttributionConfig::ToString() const {

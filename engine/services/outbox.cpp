@@ -9,11 +9,7 @@
 namespace sk {
 
 SK_REFLECT(CollectorSettings) {
-    t.field("collectorUrl", &CollectorSettings::collectorUrl);
-    t.field("batchSize", &CollectorSettings::batchSize);
-    t.field("retryBaseSeconds", &CollectorSettings::retryBaseSeconds);
-    t.field("retryMaxSeconds", &CollectorSettings::retryMaxSeconds);
-    t.field("timeoutSeconds", &CollectorSettings::timeoutSeconds);
+    SK_FIELDS(collectorUrl, batchSize, retryBaseSeconds, retryMaxSeconds, timeoutSeconds);
 }
 
 SenderSettings CollectorSettings::sender() const {

@@ -15,11 +15,8 @@ constexpr float kFlashSeconds = 0.2f;
 }
 
 SK_REFLECT(BlipMe) {
-    t.field("blipMaterial", &BlipMe::blipMaterial);
-    t.field("deathMaterial", &BlipMe::deathMaterial);
-    t.method("BlipMeshRenderers", &BlipMe::BlipMeshRenderers);
-    t.method("OnDied", &BlipMe::OnDied);
-    t.method("SimpleBlip", &BlipMe::SimpleBlip);
+    SK_FIELDS(blipMaterial, deathMaterial);
+    SK_METHODS(BlipMeshRenderers, OnDied, SimpleBlip);
 }
 
 BlipMe::BlipMe() = default;

@@ -17,14 +17,7 @@
 namespace game {
 
 SK_REFLECT(BulletInitializer) {
-    using B = BulletInitializer;
-    t.field("bulletRigid", &B::bulletRigid);
-    t.field("bulletPower", &B::bulletPower);
-    t.field("bulletDamage", &B::bulletDamage);
-    t.field("GameOverBool", &B::GameOverBool);
-    t.field("BulletRicoshet", &B::BulletRicoshet);
-    t.field("headhotByPlayer", &B::headhotByPlayer);
-    t.field("lifetime", &B::lifetime);
+    SK_FIELDS(bulletRigid, bulletPower, bulletDamage, GameOverBool, BulletRicoshet, headhotByPlayer, lifetime);
 }
 
 namespace {

@@ -18,24 +18,9 @@
 namespace game {
 
 SK_REFLECT(BulletShootHandler) {
-    using B = BulletShootHandler;
-    t.field("bullet", &B::bullet);
-    t.field("bulletSpeed", &B::bulletSpeed);
-    t.field("bulletPower", &B::bulletPower);
-    t.field("bulletDamage", &B::bulletDamage);
-    t.field("firerate", &B::firerate);
-    t.field("clipSize", &B::clipSize);
-    t.field("shotGun", &B::shotGun);
-    t.field("shotgunPallets", &B::shotgunPallets);
-    t.field("recoil", &B::recoil);
-    t.field("BulletSpawn", &B::BulletSpawn);
-    t.field("OnGunFired", &B::OnGunFired);
-    t.field("OnWeaponDepletedGlobalEvent_empty", &B::OnWeaponDepletedGlobalEvent_empty);
-    t.field("dropLifetime", &B::dropLifetime);
-    t.method("OnWeaponShootReady", &B::OnWeaponShootReady);
-    t.method("ShootBullet", &B::ShootBullet);
-    t.method("ShootRegular", &B::ShootRegular);
-    t.method("ShootShootGun", &B::ShootShootGun);
+    SK_FIELDS(bullet, bulletSpeed, bulletPower, bulletDamage, firerate, clipSize, shotGun, shotgunPallets, recoil,
+              BulletSpawn, OnGunFired, OnWeaponDepletedGlobalEvent_empty, dropLifetime);
+    SK_METHODS(OnWeaponShootReady, ShootBullet, ShootRegular, ShootShootGun);
 }
 
 namespace {

@@ -10,9 +10,8 @@
 namespace game {
 
 SK_REFLECT(DeathHandler) {
-    t.field("pelvisForce", &DeathHandler::pelvisForce);
-    t.field("cForce", &DeathHandler::cForce);
-    t.method("Die", &DeathHandler::Die);
+    SK_FIELDS(pelvisForce, cForce);
+    SK_METHODS(Die);
 }
 
 void DeathHandler::Start() {

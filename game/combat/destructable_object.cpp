@@ -11,8 +11,8 @@
 namespace game {
 
 SK_REFLECT(DestructableObject) {
-    t.field("health", &DestructableObject::health);
-    t.method("HitMe", &DestructableObject::HitMe);
+    SK_FIELDS(health);
+    SK_METHODS(HitMe);
 }
 
 void DestructableObject::Start() {

@@ -8,11 +8,7 @@
 namespace game {
 
 SK_REFLECT(GunPickupRotation) {
-    t.field("rotateGun", &GunPickupRotation::rotateGun);
-    t.field("gunRotation", &GunPickupRotation::gunRotation);
-    t.field("rotationSpeed", &GunPickupRotation::rotationSpeed);
-    t.field("startRotation", &GunPickupRotation::startRotation);
-    t.field("pickupParticle", &GunPickupRotation::pickupParticle);
+    SK_FIELDS(rotateGun, gunRotation, rotationSpeed, startRotation, pickupParticle);
 }
 
 void GunPickupRotation::Start() { StartRoutine(RotatePickup()); }

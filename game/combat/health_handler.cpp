@@ -14,20 +14,9 @@
 namespace game {
 
 SK_REFLECT(HealthHandler) {
-    using H = HealthHandler;
-    t.field("health", &H::health);
-    t.field("armor", &H::armor);
-    t.field("baseColor", &H::baseColor);
-    t.field("OnHealthHandlerChanged", &H::OnHealthHandlerChanged);
-    t.field("OnHealthTrackerNeeded", &H::OnHealthTrackerNeeded);
-    t.field("OnLightImpactRequest", &H::OnLightImpactRequest);
-    t.field("OnPopupRequested", &H::OnPopupRequested);
-    t.field("OnKillPopupFeedback", &H::OnKillPopupFeedback);
-    t.field("OnPlayerKilledAi", &H::OnPlayerKilledAi);
-    t.field("gameStarted", &H::gameStarted);
-    t.field("playerOrAI", &H::playerOrAI);
-    t.field("INDESTRUCTABLE", &H::INDESTRUCTABLE);
-    t.field("onBoarding", &H::onBoarding);
+    SK_FIELDS(health, armor, baseColor, OnHealthHandlerChanged, OnHealthTrackerNeeded, OnLightImpactRequest,
+              OnPopupRequested, OnKillPopupFeedback, OnPlayerKilledAi, gameStarted, playerOrAI, INDESTRUCTABLE,
+              onBoarding);
 }
 
 HealthHandler::HealthHandler() = default;

@@ -13,13 +13,8 @@
 namespace game {
 
 SK_REFLECT(InitializeWeaponToShoot) {
-    using I = InitializeWeaponToShoot;
-    t.field("weaponConfigurationSettings", &I::weaponConfigurationSettings);
-    t.field("shootPointer", &I::shootPointer);
-    t.method("SetStartReferences", &I::SetStartReferences);
-    t.method("InitializeWeapon", &I::InitializeWeapon);
-    t.method("ActivateShootPointer", &I::ActivateShootPointer);
-    t.method("WeaponDepleted", &I::WeaponDepleted);
+    SK_FIELDS(weaponConfigurationSettings, shootPointer);
+    SK_METHODS(SetStartReferences, InitializeWeapon, ActivateShootPointer, WeaponDepleted);
 }
 
 void InitializeWeaponToShoot::OnEnable() { SetStartReferences(); }

@@ -11,8 +11,7 @@
 namespace game {
 
 SK_REFLECT(KnockBackHandler) {
-    t.field("knockBackForce", &KnockBackHandler::knockBackForce);
-    t.field("knockBackDuration", &KnockBackHandler::knockBackDuration);
+    SK_FIELDS(knockBackForce, knockBackDuration);
 }
 
 void KnockBackHandler::OnCollisionEnter(const sk::Collision& collision) {

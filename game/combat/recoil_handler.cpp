@@ -9,9 +9,8 @@
 namespace game {
 
 SK_REFLECT(RecoilHandler) {
-    t.field("recoilForce", &RecoilHandler::recoilForce);
-    t.field("recoilAxis", &RecoilHandler::recoilAxis);
-    t.method("OnGunFiredAddRecoil", &RecoilHandler::OnGunFiredAddRecoil);
+    SK_FIELDS(recoilForce, recoilAxis);
+    SK_METHODS(OnGunFiredAddRecoil);
 }
 
 void RecoilHandler::SetRigidBody(sk::Rigidbody* recoilRigid) {

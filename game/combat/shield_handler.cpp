@@ -8,9 +8,8 @@
 namespace game {
 
 SK_REFLECT(ShieldHandler) {
-    t.field("myElements", &ShieldHandler::myElements);
-    t.method("ActivateShield", &ShieldHandler::ActivateShield);
-    t.method("DeactivateShield", &ShieldHandler::DeactivateShield);
+    SK_FIELDS(myElements);
+    SK_METHODS(ActivateShield, DeactivateShield);
 }
 
 void ShieldHandler::Start() { healthHandler_ = GetComponentInParent<IHealthHandler>(); }

@@ -8,8 +8,7 @@
 namespace game {
 
 SK_REFLECT(TargetHitDetector) {
-    t.field("pelvis", &TargetHitDetector::pelvis);
-    t.field("playerOrAi", &TargetHitDetector::playerOrAi);
+    SK_FIELDS(pelvis, playerOrAi);
 }
 
 void TargetHitDetector::Start() {

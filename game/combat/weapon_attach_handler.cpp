@@ -13,15 +13,9 @@
 namespace game {
 
 SK_REFLECT(WeaponAttachHandler) {
-    using W = WeaponAttachHandler;
-    t.field("weaponAttachmentPoint", &W::weaponAttachmentPoint);
-    t.field("OnWeaponAttached", &W::OnWeaponAttached);
-    t.field("gamestarted", &W::gamestarted);
-    t.field("playerAi", &W::playerAi);
-    t.field("victoryWeaponId", &W::victoryWeaponId);
-    t.field("PlayerPickedUpWeapon_Empty", &W::PlayerPickedUpWeapon_Empty);
-    t.method("SetWeaponToAttachmentPoint", &W::SetWeaponToAttachmentPoint);
-    t.method("WeaponDepleted", &W::WeaponDepleted);
+    SK_FIELDS(weaponAttachmentPoint, OnWeaponAttached, gamestarted, playerAi, victoryWeaponId,
+              PlayerPickedUpWeapon_Empty);
+    SK_METHODS(SetWeaponToAttachmentPoint, WeaponDepleted);
 }
 
 void WeaponAttachHandler::Start() {

@@ -13,11 +13,8 @@
 namespace game {
 
 SK_REFLECT(WeaponBlip) {
-    t.field("blipMaterial", &WeaponBlip::blipMaterial);
-    t.field("blipSpeed", &WeaponBlip::blipSpeed);
-    t.field("clipCriteria", &WeaponBlip::clipCriteria);
-    t.method("LowAmmoBlip", &WeaponBlip::LowAmmoBlip);
-    t.method("WeaponDepleted", &WeaponBlip::WeaponDepleted);
+    SK_FIELDS(blipMaterial, blipSpeed, clipCriteria);
+    SK_METHODS(LowAmmoBlip, WeaponDepleted);
 }
 
 WeaponBlip::WeaponBlip() = default;

@@ -8,25 +8,13 @@
 namespace game {
 
 SK_REFLECT(WeaponSettingsSavable) {
-    t.field("unlocked", &WeaponSettingsSavable::unlocked);
-    t.field("reported", &WeaponSettingsSavable::reported);
-    t.field("unlockProgression", &WeaponSettingsSavable::unlockProgression);
+    SK_FIELDS(unlocked, reported, unlockProgression);
 }
 
 SK_REFLECT(WeaponSettings) {
-    using W = WeaponSettings;
-    t.field("weapon_Id", &W::weapon_Id);
-    t.field("fireRate", &W::fireRate);
-    t.field("bulletPower", &W::bulletPower);
-    t.field("bulletDamage", &W::bulletDamage);
-    t.field("bulletSpeed", &W::bulletSpeed);
-    t.field("clipSize", &W::clipSize);
-    t.field("bulletModel", &W::bulletModel);
-    t.field("unlockLevel", &W::unlockLevel);
-    t.field("unlocked", &W::unlocked);
-    t.field("reported", &W::reported);
-    t.field("unlockProgression", &W::unlockProgression);
-    t.method("ResetMyData", &W::ResetMyData);
+    SK_FIELDS(weapon_Id, fireRate, bulletPower, bulletDamage, bulletSpeed, clipSize, bulletModel, unlockLevel, unlocked,
+              reported, unlockProgression);
+    SK_METHODS(ResetMyData);
 }
 
 SaveDataHolder WeaponSettings::GetMyData() {

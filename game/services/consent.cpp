@@ -13,30 +13,10 @@
 namespace game {
 
 SK_REFLECT(Consent) {
-    t.field("persistantData", &Consent::persistantData);
-    t.field("firstWindow", &Consent::firstWindow);
-    t.field("secondWindow", &Consent::secondWindow);
-    t.field("thirdWindow", &Consent::thirdWindow);
-    t.field("fourthWindow", &Consent::fourthWindow);
-    t.field("back", &Consent::back);
-    t.field("save", &Consent::save);
-    t.field("toggleAge", &Consent::toggleAge);
-    t.field("togglePersonalisedAds", &Consent::togglePersonalisedAds);
-    t.field("toggleAnalytics", &Consent::toggleAnalytics);
-    t.field("settings", &Consent::settings);
-    t.field("disable", &Consent::disable);
-    t.field("enable", &Consent::enable);
-    t.field("gdprCanvas", &Consent::gdprCanvas);
-    t.field("privacyPolicyUrl", &Consent::privacyPolicyUrl);
-    t.method("ClickedMoreInfoFirstWindow", &Consent::ClickedMoreInfoFirstWindow);
-    t.method("ClickedMoreInfoSecondWindow", &Consent::ClickedMoreInfoSecondWindow);
-    t.method("ClickedBackSecondWindow", &Consent::ClickedBackSecondWindow);
-    t.method("FixSettings", &Consent::FixSettings);
-    t.method("ClickedPlay", &Consent::ClickedPlay);
-    t.method("ClickIUnderstand", &Consent::ClickIUnderstand);
-    t.method("ClickOnSettings", &Consent::ClickOnSettings);
-    t.method("ClickOnSave", &Consent::ClickOnSave);
-    t.method("ClickedPrivacyPolicy", &Consent::ClickedPrivacyPolicy);
+    SK_FIELDS(persistantData, firstWindow, secondWindow, thirdWindow, fourthWindow, back, save, toggleAge,
+              togglePersonalisedAds, toggleAnalytics, settings, disable, enable, gdprCanvas, privacyPolicyUrl);
+    SK_METHODS(ClickedMoreInfoFirstWindow, ClickedMoreInfoSecondWindow, ClickedBackSecondWindow, FixSettings,
+               ClickedPlay, ClickIUnderstand, ClickOnSettings, ClickOnSave, ClickedPrivacyPolicy);
 }
 
 namespace {

@@ -13,17 +13,8 @@
 namespace game {
 
 SK_REFLECT(PersistentData) {
-    t.field("canvas", &PersistentData::canvas);
-    t.field("hasAccepted", &PersistentData::hasAccepted);
-    t.field("personalisedAds", &PersistentData::personalisedAds);
-    t.field("analyticsOn", &PersistentData::analyticsOn);
-    t.method("Load", &PersistentData::Load);
-    t.method("Save", &PersistentData::Save);
-    t.method("SaveHasAccepted", &PersistentData::SaveHasAccepted);
-    t.method("SavePersonal", &PersistentData::SavePersonal);
-    t.method("SaveNonPersonal", &PersistentData::SaveNonPersonal);
-    t.method("SaveAnalyticsOn", &PersistentData::SaveAnalyticsOn);
-    t.method("SaveAnalyticsOff", &PersistentData::SaveAnalyticsOff);
+    SK_FIELDS(canvas, hasAccepted, personalisedAds, analyticsOn);
+    SK_METHODS(Load, Save, SaveHasAccepted, SavePersonal, SaveNonPersonal, SaveAnalyticsOn, SaveAnalyticsOff);
 }
 
 sk::Ref<PersistentData> PersistentData::Instance;

@@ -13,25 +13,17 @@
 namespace game {
 
 SK_REFLECT(ToggleControllerBase) {
-    t.field("isOn", &ToggleControllerBase::isOn);
-    t.field("onColorBg", &ToggleControllerBase::onColorBg);
-    t.field("offColorBg", &ToggleControllerBase::offColorBg);
-    t.field("toggleBgImage", &ToggleControllerBase::toggleBgImage);
-    t.field("toggle", &ToggleControllerBase::toggle);
-    t.field("handle", &ToggleControllerBase::handle);
-    t.field("handleOffset", &ToggleControllerBase::handleOffset);
-    t.field("speed", &ToggleControllerBase::speed);
-    t.method("Switching", &ToggleControllerBase::Switching);
+    SK_FIELDS(isOn, onColorBg, offColorBg, toggleBgImage, toggle, handle, handleOffset, speed);
+    SK_METHODS(Switching);
 }
 SK_REFLECT(ToggleController) { t.field("hasAccepted", &ToggleController::hasAccepted); }
 SK_REFLECT(ToggleControllerAnalytics) {
-    t.field("data", &ToggleControllerAnalytics::data);
-    t.method("CheckAnalyticsChoice", &ToggleControllerAnalytics::CheckAnalyticsChoice);
+    SK_FIELDS(data);
+    SK_METHODS(CheckAnalyticsChoice);
 }
 SK_REFLECT(ToggleControllerPersonalisedAds) {
-    t.field("data", &ToggleControllerPersonalisedAds::data);
-    t.field("seePersonalisedAds", &ToggleControllerPersonalisedAds::seePersonalisedAds);
-    t.method("CheckPersonalisedAds", &ToggleControllerPersonalisedAds::CheckPersonalisedAds);
+    SK_FIELDS(data, seePersonalisedAds);
+    SK_METHODS(CheckPersonalisedAds);
 }
 
 float ToggleController::t = 0;
