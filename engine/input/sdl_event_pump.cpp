@@ -118,10 +118,6 @@ PumpResult SdlEventPump::Poll() {
                         input_.ReleaseAll();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_RESTORED: r.surfaceChanged = true; break;
                     default: break;
                 }
                 break;

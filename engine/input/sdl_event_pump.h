@@ -13,8 +13,7 @@ namespace sk {
 class InputSystem;
 
 struct PumpResult {
-    bool quit = false;            // the window was closed or Escape pressed
-    bool surfaceChanged = false;  // the window was resized, maximised, made fullscreen, ...
+    bool quit = false;  // the window was closed or Escape pressed
 };
 
 class SdlEventPump {

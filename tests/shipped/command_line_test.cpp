@@ -86,7 +86,8 @@ Png readPng(const std::string& path) {
 TEST(CommandLine, OffscreenScreenshotWithoutFramesWaitsOneSecondOfPlay) {
     TempDir dir;
     const std::string shot = (dir.path() / "shot.png").string();
-    const ProgramRun r = RunSkyknock("--offscreen --seed 3 --screenshot " + shot + " --data-dir " + dir.path().string());
+    const ProgramRun r =
+        RunSkyknock("--offscreen --seed 3 --screenshot " + shot + " --data-dir " + dir.path().string(), true);
     if (r.output.find("OpenGL") != std::string::npos && r.exitCode != 0) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("wrote " + shot + " (540 x 960) after 60 frames"), std::string::npos) << r.output;
@@ -99,7 +100,8 @@ TEST(CommandLine, LandscapeWindowShowsTheGameBetweenBars) {
     TempDir dir;
     const std::string shot = (dir.path() / "wide.png").string();
     const ProgramRun r = RunSkyknock("--offscreen --width 960 --height 540 --frames 2 --seed 3 --screenshot " + shot +
-                                     " --data-dir " + dir.path().string());
+                                         " --data-dir " + dir.path().string(),
+                                     true);
     if (r.output.find("OpenGL") != std::string::npos && r.exitCode != 0) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Png png = readPng(shot);

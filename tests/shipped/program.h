@@ -13,8 +13,18 @@ struct ProgramRun {
     std::string output;  // stdout and stderr, interleaved as a terminal shows them
 };
 
-inline ProgramRun RunSkyknock(const std::string& args) {
-    std::string command = SKYKNOCK_BINARY;  // appended: chained + on temporaries trips GCC 12's bounds check
+// drawsWithGpu: the run opens an OpenGL display (--offscreen). Under the sanitizers the GL
+// driver's own allocations are then reported as leaks once it is unloaded at exit (the
+// in-process GPU tests keep their display open for that reason), so such runs skip the leak
+// check; every other run keeps it.
+inline ProgramRun RunSkyknock(const std::string& args, bool drawsWithGpu = false) {
+    std::string command;
+#ifdef SKYKNOCK_SANITIZED
+    if (drawsWithGpu) command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" ";
+#else
+    (void)drawsWithGpu;
+#endif
+    command.append(SKYKNOCK_BINARY);  // appended: chained + on temporaries trips GCC 12's bounds check
     command.append(" ").append(args).append(" 2>&1");
     ProgramRun r;
     FILE* pipe = popen(command.c_str(), "r");

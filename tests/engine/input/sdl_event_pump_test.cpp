@@ -74,15 +74,13 @@ TEST_F(Pump, PointersCountFromTheFittedScreenAndBarsAreNotTheGames) {
     EXPECT_FLOAT_EQ(ups[0].x, 20 - 100);
 }
 
-TEST_F(Pump, ReportsQuitAndSurfaceChangesAndReleasesOnFocusLoss) {
+TEST_F(Pump, ReportsQuitAndReleasesEverythingOnFocusLoss) {
     SdlEventPump pump(*input, display->nativeWindow());
     SDL_Event resized{};
     resized.type = SDL_WINDOWEVENT;
     resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     push(resized);
-    PumpResult r = pump.Poll();
-    EXPECT_TRUE(r.surfaceChanged);
-    EXPECT_FALSE(r.quit);
+    EXPECT_FALSE(pump.Poll().quit);
 
     push(mouse(SDL_MOUSEBUTTONDOWN, 50, 50));
     SDL_Event focus{};
