@@ -8,6 +8,8 @@
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/services/ad_mediation.h"
+#include "engine/services/house_ad_panel.h"
 #include "engine/ui/button.h"
 
 namespace skyknock {
@@ -83,6 +85,11 @@ void Autopilot::Update(sk::World& world) {
     // The consent notice of a fresh installation covers the joystick: play, as a new player
     // would, with the choices as they stand (analytics on).
     if (pressIfShown(world, "ConsentScreen", "Windows/FirstWindow/Panel/Play")) return;
+    // An interstitial is closed as soon as its close button appears.
+    if (auto* ads = world.GetSystem<sk::AdMediation>(); ads && ads->panel() && ads->panel()->closeShown()) {
+        if (auto* close = ads->panel()->closeButton->GetComponent<sk::Button>()) close->Press();
+        return;
+    }
     if (!joystick_) joystick_ = world.FindObjectOfType<sk::Joystick>();
     sk::InputSystem* input = sk::InputSystem::Find(world);
     if (!findPlayer(world) || !joystick_ || !input) return;
