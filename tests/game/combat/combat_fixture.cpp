@@ -14,9 +14,8 @@ void TestShooterInput::Fire() {
     auto* attach = GetComponentInChildren<WeaponAttachHandler>();
     sk::GameObject* gun = attach ? attach->heldWeapon() : nullptr;
     if (gun && target && target->GetMyBodyTarget()) {
-        auto* shooter = gun->GetComponent<BulletShootHandler>();
-        sk::Transform* muzzle = shooter->BulletSpawn.get();
-        sk::Vector3 to = target->GetMyBodyTarget()->position() - muzzle->position();
+        // The muzzle lies on the gun's forward axis, so turning the gun about its grip aims it.
+        sk::Vector3 to = target->GetMyBodyTarget()->position() - gun->transform()->position();
         to.z = 0;
         if (glm::length(to) > 1e-4f) gun->transform()->setRotation(sk::LookRotation(glm::normalize(to), {0, 0, 1}));
     }

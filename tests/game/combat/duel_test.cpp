@@ -80,7 +80,7 @@ protected:
 
 TEST_F(Duel, ThePlayerShootsTheOpponentDeadAndWinsTheRound) { Fight({"guns/HeavyCannon", "guns/Pistol", true}); }
 
-TEST_F(Duel, TheOpponentShootsThePlayerDeadAndTheRoundIsLost) { Fight({"guns/Pistol", "guns/Sniper", false}); }
+TEST_F(Duel, TheOpponentShootsThePlayerDeadAndTheRoundIsLost) { Fight({"guns/Pistol", "guns/HeavyCannon", false}); }
 
 }  // namespace
 }  // namespace game::testing
