@@ -99,8 +99,9 @@ TEST_F(CombatExtras, PickupsGiveTheirKindToTheFirstLivingFighter) {
         EXPECT_EQ(coins->Value - coinsBefore, c.coinsGained);
         auto* shield = f->GetComponentInChildren<ShieldHandler>();
         EXPECT_EQ(shield->myElements->activeSelf(), c.shield);
+        const sk::Ref<sk::GameObject> pickup = p;  // p itself is freed once the pickup is gone
         world.RunFrames(1);
-        EXPECT_FALSE(p->alive() && !p->destroyRequested());
+        EXPECT_FALSE(pickup && !pickup->destroyRequested());
     }
     // The shield of the armour case runs out after its time and takes the armour with it.
     h->Armor(60);
