@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/services/player_data.h"
 
 namespace sk {
 class Canvas;
@@ -17,21 +18,8 @@ class Canvas;
 
 namespace game {
 
-struct PlayerData {
-    bool hasAccepted = false;
-    bool personalisedAds = false;
-    bool analyticsOn = false;
-};
-
 constexpr const char* kConsentFileName = "/persistentDataPlayer.dat";
-// The code module named in the file's library record.
-constexpr const char* kConsentLibraryName = "Skyknock";
 constexpr const char* kConsentManagerName = "GDPRManager";
-
-std::vector<uint8_t> EncodePlayerData(const PlayerData& data, const std::string& libraryName = kConsentLibraryName);
-// Takes the three flags by member name from any library and member order; null with `why`
-// filled for anything else.
-std::optional<PlayerData> DecodePlayerData(std::span<const uint8_t> bytes, std::string* why);
 
 class PersistentData : public sk::Component {
     SK_OBJECT(PersistentData, sk::Component)
