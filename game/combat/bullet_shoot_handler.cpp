@@ -14,6 +14,7 @@
 #include "game/core/extension_methods.h"
 #include "game/core/game_event.h"
 #include "game/core/input_manager.h"
+#include "game/services/haptic_handler.h"
 
 namespace game {
 
@@ -22,21 +23,6 @@ SK_REFLECT(BulletShootHandler) {
               BulletSpawn, OnGunFired, OnWeaponDepletedGlobalEvent_empty, dropLifetime);
     SK_METHODS(OnWeaponShootReady, ShootBullet, ShootRegular, ShootShootGun);
 }
-
-namespace {
-
-// The gun's haptic is played through its reflected operation, so the gun needs nothing more
-// than a component that offers "DeliverHaptic".
-void callOperation(sk::Component* c, const char* operation) {
-    if (!c) return;
-    for (const sk::MethodInfo* m : c->type().findMethods(operation))
-        if (m->params.empty()) {
-            m->invoke(c->type().fromObject(c), {});
-            return;
-        }
-}
-
-}  // namespace
 
 void BulletShootHandler::Start() {
     myCollider_ = GetComponent<sk::SphereCollider>();
@@ -55,8 +41,7 @@ void BulletShootHandler::OnWeaponShootReady() {
         subscribed_ = true;
     }
     if (sk::SphereCollider* c = myCollider_.get()) c->setEnabled(false);
-    for (auto& c : gameObject()->components())
-        if (c->type().name == "CallHaptic") cHaptic_ = c.get();
+    cHaptic_ = GetComponent<CallHaptic>();
 }
 
 void BulletShootHandler::ShootBullet() {
@@ -152,7 +137,8 @@ void BulletShootHandler::afterShot() {
     OnGunFiredCallbacks.Invoke();
     OnGunFired.Invoke();
     const ITarget* holder = mySender_.get();
-    if (holder && holder->PlayerOrAi()) callOperation(cHaptic_.get(), "DeliverHaptic");
+    if (holder && holder->PlayerOrAi())
+        if (CallHaptic* h = cHaptic_.get()) h->DeliverHaptic();
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@ class RecoilHandler;
 class ITargetProvider;
 class ITarget;
 class BulletPool;
+class CallHaptic;
 
 class BulletShootHandler : public sk::Component {
     SK_OBJECT(BulletShootHandler, sk::Component)
@@ -68,7 +69,7 @@ private:
     sk::Ref<InputManager> inputManager_;
     sk::Ref<ITargetProvider> totargetDirection_;
     sk::Ref<ITarget> mySender_;
-    sk::Ref<sk::Component> cHaptic_;
+    sk::Ref<CallHaptic> cHaptic_;
     sk::Ref<BulletPool> pool_;
     sk::CallbackId shootId_ = 0;
     bool subscribed_ = false;

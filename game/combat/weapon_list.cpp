@@ -7,7 +7,7 @@
 
 namespace game {
 
-SK_REFLECT(WeaponList) { t.field("weapons", &WeaponList::weapons); }
+SK_REFLECT(WeaponList) { SK_FIELDS(weapons); }
 
 WeaponSettings* WeaponList::SettingsOf(size_t i) const {
     if (i >= weapons.size() || !weapons[i]) return nullptr;

@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_builder.h"
+#include "game/combat/abilities_reader.h"
+#include "game/economy/curve_reader.h"
 
 namespace game::testing {
 
@@ -47,6 +49,11 @@ sk::GameObject* CombatFixture::Spawn(sk::Vector3 at, bool player) {
         f->GetComponent<TargetHitDetector>()->playerOrAi = true;
         f->GetComponentInChildren<WeaponAttachHandler>()->playerAi = true;
     }
+    // As the game scene's player has: start health and bonus from the upgrade curves.
+    auto* reader = f->AddComponent<AbilitiesReader>();
+    reader->Damage = world.assets().Find<CurveReader>("DamageReader");
+    reader->Health = world.assets().Find<CurveReader>("HealthReader");
+    reader->Money = world.assets().Find<CurveReader>("MoneyReader");
     f->AddComponent<TestTargetProvider>();
     f->AddComponent<TestShooterInput>();
     return f;

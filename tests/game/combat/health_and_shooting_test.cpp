@@ -10,6 +10,7 @@
 #include "engine/physics/constant_force.h"
 #include "game/combat/bullet_initializer.h"
 #include "game/combat/bullet_pool.h"
+#include "engine/services/haptics.h"
 #include "game/combat/weapon_settings.h"
 #include "game/core/game_event.h"
 #include "tests/game/combat/combat_fixture.h"
@@ -305,6 +306,40 @@ TEST_F(ShootingTest, SpentBulletsWaitInThePoolAndFlyAgainAsNew) {
     world.RunSeconds(2.5f);
     EXPECT_TRUE(InFlight().empty());
     EXPECT_EQ(pool->madeCount(), 1u);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(ShootingTest, ShotgunClipOfFiveFiresFiftyPelletsWithFiveKicksAndFiveHaptics) {
+    sk::Haptics& haptics = sk::Haptics::Of(world);
+    haptics.SetHapticsActive(true);
+    sk::GameObject* a = Spawn({-13, 0.05f, 0}, true);
+    sk::GameObject* b = Spawn({-9, 0.05f, 0});
+    StartRound();
+    Face(a, b);
+    sk::GameObject* gun = Arm(a, "guns/Shotgun");
+    auto* shooter = gun->GetComponent<BulletShootHandler>();
+    shooter->clipSize = 5;
+    shooter->shotgunPallets = 10;
+    Health(b)->INDESTRUCTABLE = true;
+    int kicks = 0, pellets = 0;
+    const sk::Connection counting = shooter->OnGunFiredCallbacks.Add([&] { ++kicks; });
+    const size_t pulses = haptics.playedCount();
+    for (int shot = 0; shot < 5; ++shot) {
+        const size_t before = InFlight().size();
+        a->GetComponent<TestShooterInput>()->Fire();
+        pellets += static_cast<int>(InFlight().size() - before);
+        world.RunFrames(1);
+    }
+    EXPECT_EQ(pellets, 50);
+    EXPECT_EQ(kicks, 5);
+    EXPECT_EQ(haptics.playedCount() - pulses, 5u);
+    EXPECT_EQ(haptics.played().back().type, sk::HapticTypes::HeavyImpact);
+    EXPECT_TRUE(gun->GetComponent<InitializeWeaponToShoot>()->usedUp());
 }
 
 }  // namespace
