@@ -1,5 +1,7 @@
 #include "app/autopilot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -8,9 +10,14 @@
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/collider.h"
 #include "engine/services/ad_mediation.h"
 #include "engine/services/house_ad_panel.h"
 #include "engine/ui/button.h"
+#include "game/combat/bullet_initializer.h"
+#include "game/combat/initialize_weapon_to_shoot.h"
+#include "game/combat/weapon_attach_handler.h"
+#include "game/core/contracts.h"
 
 namespace skyknock {
 
@@ -48,6 +55,241 @@ Autopilot::Autopilot(sk::World& world, std::vector<sk::Vector2> tour) : tour_(st
     findPlayer(world);
 }
 
+Autopilot::Autopilot(sk::World& world, Plan plan, uint64_t seed)
+    : Autopilot(world, FirstArenaTour()) {
+    plan_ = plan;
+    rng_.seed(seed);
+}
+
+namespace {
+
+float Uniform(std::mt19937_64& rng, float a, float b) {
+    return a + (b - a) * static_cast<float>(rng() >> 11) * (1.0f / 9007199254740992.0f);
+}
+
+sk::Vector2 Rotated(sk::Vector2 v, float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+sk::Vector2 Nearest(const std::vector<sk::Vector2>& points, sk::Vector2 from, bool& found) {
+    found = false;
+    sk::Vector2 best{0};
+    float bestD = 1e30f;
+    for (const sk::Vector2 p : points)
+        if (const float d = glm::distance(p, from); d < bestD) {
+            bestD = d;
+            best = p;
+            found = true;
+        }
+    return best;
+}
+
+// Whether the segment a-b passes through the box (slab test).
+bool Crosses(sk::Vector2 a, sk::Vector2 b, const PilotSight::Box& box) {
+    float t0 = 0, t1 = 1;
+    const sk::Vector2 d = b - a;
+    for (int k = 0; k < 2; ++k) {
+        if (std::abs(d[k]) < 1e-6f) {
+            if (a[k] < box.min[k] || a[k] > box.max[k]) return false;
+            continue;
+        }
+        float u = (box.min[k] - a[k]) / d[k], v = (box.max[k] - a[k]) / d[k];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool Inside(sk::Vector2 p, const PilotSight::Box& box) {
+    return p.x > box.min.x && p.x < box.max.x && p.y > box.min.y && p.y < box.max.y;
+}
+
+}  // namespace
+
+sk::Vector2 Autopilot::FightGoal(const PilotSight& sight) {
+    bool found = false;
+    if (!sight.armed) {
+        if (sight.now < backOffUntil_) return backOffPoint_;
+        // The gun nearest by the way, counting the risk of armed opponents beside it.
+        sk::Vector2 best{0};
+        float bestCost = 1e30f;
+        for (const sk::Vector2 g : sight.guns) {
+            float cost = glm::distance(g, sight.position);
+            for (size_t i = 0; i < sight.foes.size(); ++i)
+                if (i < sight.foesArmed.size() && sight.foesArmed[i])
+                    cost += std::max(0.0f, 6.0f - glm::distance(g, sight.foes[i])) * 2;
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = g;
+                found = true;
+            }
+        }
+        if (found) {
+            // Touching a gun picks it up; one reached while the hand was still full is not
+            // picked up until touched again, so leave and come back.
+            if (glm::distance(best, sight.position) < 1.2f) {
+                if (nearGunSince_ < 0) nearGunSince_ = sight.now;
+                if (sight.now - nearGunSince_ > 0.6) {
+                    nearGunSince_ = -1;
+                    backOffUntil_ = sight.now + 0.8;
+                    backOffPoint_ = glm::clamp(best + sk::Vector2(sight.position.x < best.x ? -2.5f : 2.5f, 1.5f),
+                                               sight.arena.min + 0.8f, sight.arena.max - 0.8f);
+                    return backOffPoint_;
+                }
+            } else {
+                nearGunSince_ = -1;
+            }
+            return best;
+        }
+    }
+    const sk::Vector2 foe = Nearest(sight.foes, sight.position, found);
+    if (!found) return sight.position;
+    if (sight.now >= nextOrbitChange_) {
+        // Keep moving round the opponent, changing side and height now and then, so its aim lags.
+        orbitAngle_ = Uniform(rng_, -1.0f, 1.0f);
+        heightBias_ = Uniform(rng_, -2.0f, 2.5f);
+        nextOrbitChange_ = sight.now + Uniform(rng_, 0.6f, 1.8f);
+    }
+    // Armed, close in on the nearest opponent when it is the last, or weak; otherwise let the
+    // opponents wear each other down from a safe distance.
+    int weakest = 1000;
+    for (const int h : sight.foesHealth) weakest = std::min(weakest, h);
+    const bool engage = sight.armed && (sight.foes.size() == 1 || weakest < kWeakFoe);
+    sk::Vector2 prey = foe;
+    for (size_t i = 0; i < sight.foes.size() && i < sight.foesHealth.size(); ++i)
+        if (sight.foesHealth[i] == weakest && weakest < kWeakFoe) prey = sight.foes[i];
+    sk::Vector2 goal;
+    if (engage) {
+        sk::Vector2 away = sight.position - prey;
+        if (glm::length(away) < 1e-3f) away = {1, 0};
+        goal = prey + Rotated(glm::normalize(away), orbitAngle_) * kFightDistance + sk::Vector2(0, heightBias_);
+    } else {
+        // Unarmed with no gun about: the spot of the arena farthest from the armed opponents.
+        const sk::Vector2 lo = sight.arena.min + 1.5f, hi = sight.arena.max - 1.5f;
+        const sk::Vector2 spots[] = {{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y},
+                                     {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, {lo.x, (lo.y + hi.y) / 2},
+                                     {hi.x, (lo.y + hi.y) / 2}};
+        float bestScore = -1;
+        goal = sight.position;
+        for (const sk::Vector2 spot : spots) {
+            float nearest = 1e9f;
+            for (size_t i = 0; i < sight.foes.size(); ++i)
+                if (i >= sight.foesArmed.size() || sight.foesArmed[i])
+                    nearest = std::min(nearest, glm::distance(spot, sight.foes[i]));
+            const float score = nearest - 0.15f * glm::distance(spot, sight.position);
+            if (score > bestScore) {
+                bestScore = score;
+                goal = spot;
+            }
+        }
+    }
+    goal = glm::clamp(goal, sight.arena.min + 0.8f, sight.arena.max - 0.8f);
+    for (const PilotSight::Box& b : sight.obstacles)
+        if (Inside(goal, {b.min - kObstacleMargin, b.max + kObstacleMargin})) goal.y = b.max.y + kObstacleMargin + 0.2f;
+    return goal;
+}
+
+sk::Vector2 Autopilot::Dodge(const PilotSight& sight) {
+    sk::Vector2 best{0};
+    float soonest = 0.7f;  // seconds: later bullets can wait
+    for (const PilotSight::Shot& s : sight.shots) {
+        const sk::Vector2 rel = sight.position - s.position;
+        const float speed2 = glm::dot(s.velocity, s.velocity);
+        if (speed2 < 1) continue;
+        const float t = glm::dot(rel, s.velocity) / speed2;  // time of closest approach
+        if (t <= 0 || t > soonest) continue;
+        const sk::Vector2 miss = rel - s.velocity * t;
+        if (glm::length(miss) > 1.4f) continue;
+        soonest = t;
+        sk::Vector2 side = glm::length(miss) > 1e-3f ? glm::normalize(miss)
+                                                     : glm::normalize(sk::Vector2(-s.velocity.y, s.velocity.x));
+        best = side * 2.5f;
+    }
+    return best;
+}
+
+sk::Vector2 Autopilot::Waypoint(const PilotSight& sight, sk::Vector2 goal) {
+    const PilotSight::Box* first = nullptr;
+    float firstD = 1e30f;
+    for (const PilotSight::Box& b : sight.obstacles) {
+        const PilotSight::Box grown{b.min - 0.6f, b.max + 0.6f};
+        if (!Crosses(sight.position, goal, grown)) continue;
+        const float d = glm::distance(sight.position, (b.min + b.max) * 0.5f);
+        if (d < firstD) {
+            firstD = d;
+            first = &b;
+        }
+    }
+    if (!first) return goal;
+    const sk::Vector2 lo = first->min - kObstacleMargin, hi = first->max + kObstacleMargin;
+    const sk::Vector2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, lo.y}, {hi.x, hi.y}};
+    sk::Vector2 best = goal;
+    float bestCost = 1e30f;
+    for (const sk::Vector2 c : corners) {
+        if (c.x < sight.arena.min.x || c.x > sight.arena.max.x || c.y < sight.arena.min.y || c.y > sight.arena.max.y)
+            continue;
+        const float cost = glm::distance(sight.position, c) + glm::distance(c, goal);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = c;
+        }
+    }
+    return best;
+}
+
+sk::Vector2 Autopilot::Fight(const PilotSight& sight) {
+    sight_ = sight;
+    goal_ = FightGoal(sight);
+    sk::Vector2 aim = Waypoint(sight, goal_);
+    // Under an armed opponent's gun, never hold still: circle it across its line of fire at a
+    // fighting distance (closer when going in for the kill), so its shots fall behind.
+    const bool fetching = !sight.armed && !sight.guns.empty();
+    int threat = -1;
+    float threatDistance = 20;
+    for (size_t i = 0; i < sight.foes.size(); ++i) {
+        const bool armedFoe = i < sight.foesArmed.size() && sight.foesArmed[i];
+        const float d = glm::distance(sight.foes[i], sight.position);
+        if (armedFoe && d < threatDistance) {
+            threatDistance = d;
+            threat = static_cast<int>(i);
+        }
+    }
+    if (threat >= 0 && !fetching) {
+        int weakest = 1000;
+        for (const int h : sight.foesHealth) weakest = std::min(weakest, h);
+        const bool engage = sight.armed && (sight.foes.size() == 1 || weakest < kWeakFoe);
+        const sk::Vector2 foe = sight.foes[threat];
+        sk::Vector2 away = sight.position - foe;
+        away = glm::length(away) > 1e-3f ? glm::normalize(away) : sk::Vector2(1, 0);
+        if (sight.now >= nextOrbitChange_) {
+            orbitSign_ = Uniform(rng_, 0, 1) < 0.5f ? -1.0f : 1.0f;
+            nextOrbitChange_ = sight.now + Uniform(rng_, 0.7f, 1.7f);
+        }
+        const float wantDistance = engage ? kFightDistance : 11.0f;
+        const float radial = std::clamp((wantDistance - threatDistance) * 1.2f, -4.0f, 4.0f);
+        sk::Vector2 v;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const sk::Vector2 across = sk::Vector2(-away.y, away.x) * orbitSign_;
+            v = across * 6.0f + away * radial;
+            if (!engage && glm::distance(goal_, sight.position) > 2) v += glm::normalize(goal_ - sight.position) * 2.0f;
+            const sk::Vector2 ahead = sight.position + v * 0.4f;
+            bool blocked = ahead.x < sight.arena.min.x + 0.8f || ahead.x > sight.arena.max.x - 0.8f ||
+                           ahead.y < sight.arena.min.y + 0.5f || ahead.y > sight.arena.max.y - 0.8f;
+            for (const PilotSight::Box& b : sight.obstacles) blocked = blocked || Inside(ahead, {b.min - 0.9f, b.max + 0.9f});
+            if (!blocked) break;
+            orbitSign_ = -orbitSign_;
+        }
+        aim = sight.position + v / kApproachGain;
+    }
+    const sk::Vector2 dodge = Dodge(sight);
+    if (dodge != sk::Vector2(0)) aim = sight.position + dodge;
+    deflection_ = Steer(sight.position, sight.velocity, aim);
+    return deflection_;
+}
+
 sk::Vector2 Autopilot::Steer(sk::Vector2 position, sk::Vector2 velocity, sk::Vector2 target) {
     sk::Vector2 wanted = (target - position) * kApproachGain;
     if (const float l = glm::length(wanted); l > kCruiseSpeed) wanted *= kCruiseSpeed / l;
@@ -78,7 +320,77 @@ bool Autopilot::findPlayer(sk::World& world) {
     sk::GameObject* player = world.FindWithTag("Player");
     sk::Transform* pelvis = player ? player->transform()->Find("Pelvis") : nullptr;
     if (pelvis) pelvis_ = pelvis->gameObject()->GetComponent<sk::Rigidbody>();
+    if (player) {
+        hand_ = player->GetComponentInChildren<game::WeaponAttachHandler>();
+        self_ = player->GetComponent<game::ITarget>();
+    }
     return static_cast<bool>(pelvis_);
+}
+
+// What is on screen: the guns lying about, the live opponents, the bullets in flight and the
+// arena's walls and ledges. The lists are refreshed a few times a second, positions every frame.
+void Autopilot::look(sk::World& world) {
+    PilotSight& s = sight_;
+    if (lookCountdown_-- <= 0) {
+        lookCountdown_ = 6;
+        guns_.clear();
+        for (auto* g : world.FindObjectsOfType<game::InitializeWeaponToShoot>()) guns_.emplace_back(g->gameObject());
+        foes_.clear();
+        foeHands_.clear();
+        foeHealth_.clear();
+        for (game::ITarget* t : world.FindObjectsOfType<game::ITarget>())
+            if (!t->PlayerOrAi()) {
+                foes_.emplace_back(t);
+                auto* c = dynamic_cast<sk::Component*>(t);
+                foeHands_.emplace_back(c ? c->gameObject()->GetComponentInChildren<game::WeaponAttachHandler>() : nullptr);
+                foeHealth_.emplace_back(c ? c->gameObject()->GetComponent<game::IHealthHandler>() : nullptr);
+            }
+        shots_.clear();
+        for (auto* b : world.FindObjectsOfType<game::BulletInitializer>())
+            if (b->bulletRigid && b->toIgnore.get() != self_.get()) shots_.emplace_back(b->bulletRigid.get());
+        s.obstacles.clear();
+        for (sk::GameObject* o : world.FindGameObjectsWithTag("Obstacles"))
+            if (auto* box = o->GetComponent<sk::BoxCollider>()) {
+                const sk::Vector3 c = o->transform()->TransformPoint(box->center());
+                const sk::Vector3 h = glm::abs(o->transform()->lossyScale() * box->size()) * 0.5f;
+                s.obstacles.push_back({{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}});
+            }
+        if (sk::GameObject* area = world.Find("NavWalkableArea")) {
+            const sk::Vector3 c = area->transform()->position(), h = area->transform()->lossyScale() * 0.5f;
+            s.arena = {{c.x - h.x + 0.5f, c.y - h.y + 0.5f}, {c.x + h.x - 0.5f, c.y + h.y - 0.5f}};
+        }
+    }
+    s.guns.clear();
+    for (const auto& g : guns_) {
+        auto* gun = g ? g->GetComponent<game::InitializeWeaponToShoot>() : nullptr;
+        if (gun && !gun->weaponAttached() && !gun->usedUp() && g->activeInHierarchy()) {
+            const sk::Vector3 p = g->transform()->position();
+            s.guns.push_back({p.x, p.y});
+        }
+    }
+    s.foes.clear();
+    s.foesArmed.clear();
+    s.foesHealth.clear();
+    for (size_t i = 0; i < foes_.size(); ++i)
+        if (game::ITarget* t = foes_[i].get(); t && !t->Dead() && t->GetMyBodyTarget()) {
+            const sk::Vector3 p = t->GetMyBodyTarget()->position();
+            s.foes.push_back({p.x, p.y});
+            s.foesArmed.push_back(foeHands_[i] && foeHands_[i]->weaponAttached());
+            s.foesHealth.push_back(foeHealth_[i] ? foeHealth_[i]->Health() : 100);
+        }
+    s.shots.clear();
+    for (const auto& b : shots_)
+        if (sk::Rigidbody* r = b.get()) {
+            const sk::Vector3 p = r->position(), v = r->velocity();
+            s.shots.push_back({{p.x, p.y}, {v.x, v.y}});
+        }
+    s.armed = hand_ && hand_->weaponAttached();
+}
+
+void Autopilot::Release(sk::World& world) {
+    sk::InputSystem* input = sk::InputSystem::Find(world);
+    if (input && touching_) input->FeedPointerUp(kFinger, {0, 0});
+    touching_ = false;
 }
 
 void Autopilot::Update(sk::World& world) {
@@ -95,7 +407,16 @@ void Autopilot::Update(sk::World& world) {
     if (!findPlayer(world) || !joystick_ || !input) return;
     const sk::Vector3 p = pelvis_->position();
     const sk::Vector3 v = pelvis_->velocity();
-    const sk::Vector2 d = Fly({p.x, p.y}, {v.x, v.y}, world.clock().frameTime);
+    sk::Vector2 d;
+    if (plan_ == Plan::Fight) {
+        look(world);
+        sight_.position = {p.x, p.y};
+        sight_.velocity = {v.x, v.y};
+        sight_.now = world.clock().frameTime;
+        d = Fight(sight_);
+    } else {
+        d = Fly({p.x, p.y}, {v.x, v.y}, world.clock().frameTime);
+    }
 
     // A finger on the joystick, as a player's would be: the first touch starts the round.
     sk::RectTransform* area = joystick_->background ? joystick_->background.get()

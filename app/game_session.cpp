@@ -5,12 +5,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <limits>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "app/autopilot.h"
 #include "app/queued_events.h"
+#include "engine/core/callback_list.h"
+#include "game/core/game_event.h"
+#include "game/core/value_assets.h"
 #include "engine/core/content.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
@@ -39,6 +46,76 @@ fs::path findContent(const std::string& asked) {
     for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
         if (fs::exists(dir / "content/build.json")) return dir / "content";
     return "content";
+}
+
+// A data folder that lives as long as the run.
+struct ScratchFolder {
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "skyknock-autoplay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    fs::path path;
+};
+
+// Plays rounds with the autopilot, as a player pressing restart after each: one line per round
+// with its outcome, length and the player's kills. A round that has not ended after the
+// time limit is reported as unfinished and restarted.
+int playRounds(sk::World& world, const SessionOptions& options) {
+    constexpr float kDt = 1.0f / 60.0f;
+    constexpr double kRoundLimit = 240;  // seconds of play
+    using game::GameEvent;
+    auto* lost = world.assets().Find<GameEvent>("OnRoundLost");
+    auto* won = world.assets().Find<GameEvent>("OnRoundFinished");
+    auto* knockout = world.assets().Find<GameEvent>("OnGameWonKnockoutVictory");
+    auto* kill = world.assets().Find<GameEvent>("OnPlayerKilledAi");
+    auto* started = world.assets().Find<game::BoolValue>("GameStarted");
+    std::string outcome;
+    int kills = 0;
+    std::vector<sk::Connection> hooks;
+    if (lost) hooks.push_back(lost->OnRaise.Add([&] { outcome = "lost"; }));
+    if (won) hooks.push_back(won->OnRaise.Add([&] { if (outcome.empty()) outcome = "won"; }));
+    if (knockout) hooks.push_back(knockout->OnRaise.Add([&] { outcome = "won (knockout victory)"; }));
+    if (kill) hooks.push_back(kill->OnRaise.Add([&] { ++kills; }));
+    const int frameCap = options.frames >= 0 ? options.frames : std::numeric_limits<int>::max();
+    int frames = 0, wins = 0, losses = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int round = 1; round <= options.rounds && frames < frameCap; ++round) {
+        auto pilot = std::make_unique<Autopilot>(world, Autopilot::Plan::Fight, options.seed + round);
+        outcome.clear();
+        kills = 0;
+        double startedAt = -1;
+        while (outcome.empty() && frames < frameCap) {
+            pilot->Update(world);
+            world.Step(kDt);
+            ++frames;
+            const double now = world.clock().frameTime;
+            if (startedAt < 0 && started && started->Value) startedAt = now;
+            if (startedAt >= 0 && now - startedAt > kRoundLimit) outcome = "unfinished";
+        }
+        if (outcome.empty()) break;
+        const double length = startedAt >= 0 ? world.clock().frameTime - startedAt : 0;
+        std::printf("round %d: %s after %.1f s, %d kill%s\n", round, outcome.c_str(), length, kills,
+                    kills == 1 ? "" : "s");
+        std::fflush(stdout);
+        if (outcome.rfind("won", 0) == 0) ++wins;
+        else if (outcome == "lost") ++losses;
+        // The round's end shows for a moment; then restart, as the button does.
+        for (int i = 0; i < 60 && frames < frameCap; ++i, ++frames) world.Step(kDt);
+        pilot->Release(world);
+        world.scenes().LoadScene(0);
+        world.Step(kDt);
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("autoplay: %d won, %d lost, %.1f simulated s in %.2f wall s\n", wins, losses,
+                world.clock().frameTime, wall);
+    return 0;
 }
 
 int checkContent(const fs::path& root) {
@@ -93,8 +170,15 @@ int RunSession(const SessionOptions& options) {
     }
     if (options.checkContent) return checkContent(contentRoot);
 
-    const fs::path dataFolder = sk::ResolveDataFolder(
-        options.dataDir.empty() ? std::nullopt : std::optional<fs::path>(options.dataDir));
+    // Headless autoplay plays in a fresh folder of its own unless told otherwise: runs with the
+    // same seed then repeat, and a player's own progress is left alone.
+    std::optional<ScratchFolder> scratch;
+    std::optional<fs::path> asked = options.dataDir.empty() ? std::nullopt : std::optional<fs::path>(options.dataDir);
+    if (!asked && options.headless && options.autoplay) {
+        scratch.emplace();
+        asked = scratch->path;
+    }
+    const fs::path dataFolder = sk::ResolveDataFolder(asked);
     if (options.analyticsEvents) return PrintQueuedEvents(dataFolder);
     openLog(dataFolder, options.verbose);
     std::string error;
@@ -127,7 +211,8 @@ int RunSession(const SessionOptions& options) {
     world.scenes().LoadScene(0);
 
     std::unique_ptr<Autopilot> autopilot;
-    if (options.autoplay) autopilot = std::make_unique<Autopilot>(world);
+    if (options.autoplay)
+        autopilot = std::make_unique<Autopilot>(world, Autopilot::Plan::Fight, options.seedGiven ? options.seed : 0);
     const auto perFrame = [&](sk::World& w) {
         if (autopilot) autopilot->Update(w);
     };
@@ -144,6 +229,7 @@ int RunSession(const SessionOptions& options) {
     }
 
     InstallHeadlessPresentation(world);
+    if (options.autoplay) return playRounds(world, options);
     const int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
     const float dt = 1.0f / 60.0f;
     const auto wallStart = std::chrono::steady_clock::now();

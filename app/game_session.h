@@ -29,6 +29,7 @@ struct SessionOptions {
     bool analyticsEvents = false;
     bool autoplay = false;
     bool verbose = false;  // every log line on the terminal, not only warnings and errors
+    int rounds = 5;
     WindowSettings window;
 };
 

@@ -56,7 +56,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--offscreen", options.window.offscreen, "Render real pixels without a window")->excludes(headless);
     cli.add_option("--screenshot", options.window.screenshot,
                    "Write the last frame as PNG (offscreen: after --frames; a window: when it closes)");
-    cli.add_flag("--autoplay", options.autoplay, "Let the autopilot fly the player's fighter");
+    cli.add_flag("--autoplay", options.autoplay, "Let the autopilot play the player's fighter");
+    cli.add_option("--rounds", options.rounds,
+                   "Headless autoplay: rounds to play to their end (default 5), each reported on a line")
+        ->check(WholeNumber(1, 100000));
     cli.add_flag("--verbose", options.verbose, "Show every log line on the terminal (default: warnings and errors)");
     CLI11_PARSE(cli, argc, argv);
     options.seedGiven = seed->count() > 0;

@@ -60,16 +60,25 @@ void AIInputHandler::Update() {
     AiInstructions();
 }
 
+bool AIInputHandler::fetching() {
+    sk::GameObject* gun = fetchedGun_.get();
+    auto* free = gun ? gun->GetComponent<InitializeWeaponToShoot>() : nullptr;
+    if (!free || free->weaponAttached() || free->usedUp() || armed()) fetchedGun_.reset();
+    return static_cast<bool>(fetchedGun_);
+}
+
 void AIInputHandler::CheckDistanceToNextPoint() {
     distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
-    if (distanceToNextPoint < 3 && !armed()) RandomMapSearchInstruction();
+    if (distanceToNextPoint < 3 && !armed() && !fetching()) RandomMapSearchInstruction();
 }
 
 void AIInputHandler::AiInstructions() {
     searchingForWeapon = randomRoaming = weaponPickedUp = attacking = tacticalEvasion = false;
     if (!armed()) {
         searchingForWeapon = true;
-        if (distanceToNextPoint < 20) RandomMapSearchInstruction();
+        // A noticed gun is followed all the way until someone holds it.
+        if (fetching()) DeliberateGoTOPlaceInstruction(reachable(fetchedGun_->transform()->position()));
+        else if (distanceToNextPoint < 20) RandomMapSearchInstruction();
         else DeliberateGoTOPlaceInstruction(nextPoint_);
         return;
     }
@@ -133,6 +142,7 @@ void AIInputHandler::EnvironmentTriggerDetectedItemHandler(sk::Collider* other) 
     auto* weapon = o ? o->GetComponentInParent<InitializeWeaponToShoot>() : nullptr;
     if (!weapon || weapon->weaponAttached() || weapon->usedUp()) return;
     weaponFound = true;
+    fetchedGun_ = weapon->gameObject();
     DeliberateGoTOPlaceInstruction(reachable(weapon->transform()->position()));
 }
 

@@ -71,6 +71,8 @@ private:
     sk::Vector3 reachable(sk::Vector3 p) const;
     void send(sk::Vector3 p);
     sk::Vector3 agentPosition() const;
+    // Whether a noticed gun is still free to fetch; forgets it otherwise.
+    bool fetching();
 
     sk::Ref<ITargetProvider> targetProvider_;
     sk::Ref<IHealthHandler> healthHandler_;
@@ -79,6 +81,7 @@ private:
     sk::Vector3 nextPoint_{0};
     float tacticalEvasionCounter_ = 0;
     float woundedEvasionCounter_ = 0;
+    sk::Ref<sk::GameObject> fetchedGun_;
     int evasions_ = 0;
 };
 

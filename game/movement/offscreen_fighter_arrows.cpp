@@ -18,8 +18,9 @@ SK_REFLECT(OffscreenFighterArrows) {
 bool OffscreenFighterArrows::EdgePlacement(sk::Vector3 vp, sk::Vector2 screen, float margin, sk::Vector2& at,
                                            sk::Vector2& direction) {
     // Behind the camera the projection mirrors; flip it back so the arrow points the right way.
-    if (vp.z < 0) vp = {1 - vp.x, 1 - vp.y, -vp.z};
-    const bool inside = vp.z > 0 && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
+    const bool behind = vp.z < 0;
+    if (behind) vp = {1 - vp.x, 1 - vp.y, -vp.z};
+    const bool inside = !behind && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
     if (inside) return false;
     const sk::Vector2 centre = screen * 0.5f;
     sk::Vector2 d = sk::Vector2(vp.x, vp.y) * screen - centre;

@@ -1,0 +1,164 @@
+// Fights with the shipped fighters in the shipped arena: real physics, navigation and content.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <algorithm>
+#include <new>
+
+#include "game/ai/ai_player_detection_handler.h"
+#include "game/combat/health_handler.h"
+#include "game/movement/follow_nav_agent.h"
+#include "game/movement/relative_hand_force_aimer.h"
+#include "game/movement/to_target_positioner.h"
+#include "tests/game/ai/fight_fixture.h"
+
+namespace game::testing {
+namespace {
+
+// The angle between where the fighter's gun points and the way to the point, in degrees.
+float AimError(WeaponAttachHandler* hand, sk::Vector3 at) {
+    sk::Transform* point = hand->weaponAttachmentPoint.get();
+    sk::Vector3 want = at - point->position();
+    want.z = 0;
+    sk::Vector3 have = point->forward();
+    have.z = 0;
+    const float c = glm::dot(glm::normalize(want), glm::normalize(have));
+    return glm::degrees(std::acos(std::clamp(c, -1.0f, 1.0f)));
+}
+
+sk::Vector3 FollowPointOf(AIInputHandler* ai) { return ai->followNavAgent->agentTofollow()->position(); }
+
+TEST_F(FightFixture, AnOpponentGoesRoundThePillarToAGunItNoticesAndPicksItUp) {
+    Keep({"Opponent1"});
+    Place("Opponent1", {-3.5f, 2, 0});
+    sk::GameObject* gun =
+        world.Instantiate(world.assets().FindTemplate("guns/Pistol"), {2.5f, 1.5f, 0}, sk::Quaternion(1, 0, 0, 0));
+    Start();
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    float highest = 0;
+    for (int i = 0; i < 12 * 60 && !HandOf("Opponent1")->weaponAttached(); ++i) {
+        world.Step(kFrame);
+        highest = std::max(highest, PelvisOf("Opponent1")->position().y);
+    }
+    EXPECT_TRUE(ai->weaponFound);
+    ASSERT_TRUE(HandOf("Opponent1")->weaponAttached());
+    EXPECT_EQ(HandOf("Opponent1")->heldWeapon(), gun);
+    EXPECT_GT(highest, 5.0f) << "the way to the gun goes over the pillar";
+    // Armed, it roams or attacks instead of searching.
+    Run(0.1f);
+    EXPECT_TRUE(ai->weaponPickedUp);
+    EXPECT_FALSE(ai->searchingForWeapon);
+}
+
+TEST_F(FightFixture, AnArmedOpponentFiresAlongItsGunOnlyWithTheWayClear) {
+    struct Case {
+        const char* name;
+        bool pillar;  // the centre pillar stands between them
+        bool fires;
+    };
+    for (const Case c : {Case{"clear line", false, true}, Case{"behind the pillar", true, false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        world.~World();
+        new (&world) sk::World();
+        SetUp();
+        Keep({"Player", "Opponent1"});
+        if (!c.pillar) world.Destroy(world.Find("CentrePillar"));
+        Arm("Opponent1");
+        // Before the start the brain stays put, so only the trigger finger acts.
+        Place("Opponent1", {-4, 2.2f, 0});
+        Place("Player", {4, 2.2f, 0});
+        Run(2.5f);
+        auto* sight = Fighter("Opponent1")->GetComponentInChildren<AIPlayerDetectionHandler>();
+        auto* health = Fighter("Player")->GetComponent<HealthHandler>();
+        if (c.fires) {
+            EXPECT_GT(sight->shotsFired(), 2);
+            EXPECT_LT(health->Health(), 100) << "its bullets hit";
+        } else {
+            EXPECT_EQ(sight->shotsFired(), 0);
+            EXPECT_EQ(health->Health(), 100);
+        }
+    }
+}
+
+TEST_F(FightFixture, ThePlayerAimsAtTheNearestLiveOpponentAndSwitchesWhenItDies) {
+    Keep({"Player", "Opponent1", "Opponent2"});
+    Arm("Player");
+    Place("Player", {-6, 16, 0});
+    Place("Opponent1", {-1, 16, 0});
+    Place("Opponent2", {4, 17, 0});
+    Run(1.0f);
+    auto* provider = Fighter("Player")->GetComponentInChildren<ITargetProvider>();
+    auto* marker = Fighter("Player")->GetComponentInChildren<ToTargetPositioner>();
+    ITarget* first = Fighter("Opponent1")->GetComponent<ITarget>();
+    ITarget* second = Fighter("Opponent2")->GetComponent<ITarget>();
+    ASSERT_EQ(provider->GetTarget(), first);
+    EXPECT_EQ(marker->target(), first->GetMyBodyTarget());
+    EXPECT_LT(AimError(HandOf("Player"), first->GetMyBodyTarget()->position()), 20);
+    auto* ready = world.assets().Find<BoolValue>("AutoShootReady");
+    EXPECT_TRUE(ready->Value);
+
+    Fighter("Opponent1")->GetComponent<HealthHandler>()->Damage(1000, nullptr);
+    Run(1.0f);
+    EXPECT_EQ(provider->GetTarget(), second);
+    EXPECT_EQ(marker->target(), second->GetMyBodyTarget());
+    EXPECT_LT(AimError(HandOf("Player"), second->GetMyBodyTarget()->position()), 20);
+
+    Fighter("Opponent2")->GetComponent<HealthHandler>()->Damage(1000, nullptr);
+    Run(0.5f);
+    EXPECT_EQ(provider->GetTarget(), nullptr);
+    EXPECT_FALSE(ready->Value) << "no target: automatic fire holds";
+}
+
+TEST_F(FightFixture, TheLeashKeepsTheRagdollWithinReachOfItsAgentRoundTheLedges) {
+    Keep({"Opponent1"});
+    Place("Opponent1", {-8, 3, 0});
+    Start();
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    sk::Rigidbody* pelvis = PelvisOf("Opponent1");
+    float worst = 0, travelled = 0;
+    sk::Vector3 last = pelvis->position();
+    for (int i = 0; i < 20 * 60; ++i) {
+        world.Step(kFrame);
+        worst = std::max(worst, glm::distance(pelvis->position(), FollowPointOf(ai)));
+        travelled += glm::distance(pelvis->position(), last);
+        last = pelvis->position();
+        for (sk::Rigidbody* b : Fighter("Opponent1")->GetComponentsInChildren<sk::Rigidbody>())
+            if (!b->isKinematic()) ASSERT_LT(std::abs(b->position().z), 0.05f);
+    }
+    EXPECT_GT(travelled, 20.0f) << "it wandered";
+    EXPECT_LT(worst, 1.5f);
+    const sk::Vector3 p = pelvis->position();
+    EXPECT_TRUE(std::abs(p.x) < 14 && p.y > 0 && p.y < 30);
+}
+
+TEST_F(FightFixture, AKnockedBackOpponentFliesFreeThenTheLeashResumesWhereItLanded) {
+    Keep({"Opponent1"});
+    Place("Opponent1", {0, 20, 0});
+    Run(0.2f);
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    sk::Rigidbody* pelvis = PelvisOf("Opponent1");
+    // As a knock-back source does: the state first, then the push.
+    ASSERT_FALSE(ai->CanKnock());
+    const sk::Vector3 hitAt = pelvis->position();
+    ai->MyAction(0.6f);
+    pelvis->setVelocity({30, 6, 0});
+    Run(0.3f);
+    EXPECT_TRUE(ai->CanKnock());
+    EXPECT_TRUE(ai->followNavAgent->knockStop);
+    EXPECT_LT(glm::distance(ai->agentObject()->transform()->position(), ai->neckPoint->position()), 0.2f)
+        << "the agent rides along";
+    Run(0.5f);
+    EXPECT_FALSE(ai->CanKnock());
+    EXPECT_FALSE(ai->followNavAgent->knockStop);
+    const sk::Vector3 landed = pelvis->position();
+    EXPECT_GT(landed.x, hitAt.x + 1.0f) << "the push carried it";
+    Run(1.0f);
+    EXPECT_LT(glm::distance(pelvis->position(), FollowPointOf(ai)), 0.5f);
+    EXPECT_LT(glm::distance(pelvis->position(), landed), 2.0f) << "not pulled back to where it was hit";
+    EXPECT_LE(glm::length(pelvis->velocity()), ai->followNavAgent->topSpeed + 1e-3f);
+}
+
+}  // namespace
+}  // namespace game::testing
