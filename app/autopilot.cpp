@@ -167,29 +167,39 @@ sk::Vector2 Autopilot::FightGoal(const PilotSight& sight) {
         if (glm::length(away) < 1e-3f) away = {1, 0};
         goal = prey + Rotated(glm::normalize(away), orbitAngle_) * kFightDistance + sk::Vector2(0, heightBias_);
     } else {
-        // Unarmed with no gun about: the spot of the arena farthest from the armed opponents.
-        const sk::Vector2 lo = sight.arena.min + 1.5f, hi = sight.arena.max - 1.5f;
-        const sk::Vector2 spots[] = {{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y},
-                                     {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, {lo.x, (lo.y + hi.y) / 2},
-                                     {hi.x, (lo.y + hi.y) / 2}};
-        float bestScore = -1;
-        goal = sight.position;
-        for (const sk::Vector2 spot : spots) {
-            float nearest = 1e9f;
-            for (size_t i = 0; i < sight.foes.size(); ++i)
-                if (i >= sight.foesArmed.size() || sight.foesArmed[i])
-                    nearest = std::min(nearest, glm::distance(spot, sight.foes[i]));
-            const float score = nearest - 0.15f * glm::distance(spot, sight.position);
-            if (score > bestScore) {
-                bestScore = score;
-                goal = spot;
-            }
-        }
+        goal = Cover(sight);
     }
     goal = glm::clamp(goal, sight.arena.min + 0.8f, sight.arena.max - 0.8f);
     for (const PilotSight::Box& b : sight.obstacles)
         if (Inside(goal, {b.min - kObstacleMargin, b.max + kObstacleMargin})) goal.y = b.max.y + kObstacleMargin + 0.2f;
     return goal;
+}
+
+sk::Vector2 Autopilot::Cover(const PilotSight& sight) {
+    // Chosen afresh a few times a second, not every frame, so the pilot does not dither.
+    if (sight.now < nextCoverChoice_) return cover_;
+    nextCoverChoice_ = sight.now + 0.5;
+    float bestScore = -1e30f;
+    cover_ = sight.position;
+    for (float x = sight.arena.min.x + 1; x <= sight.arena.max.x - 1; x += 1.5f)
+        for (float y = sight.arena.min.y + 0.5f; y <= sight.arena.max.y - 1; y += 1.5f) {
+            const sk::Vector2 spot{x, y};
+            bool clear = true;
+            for (const PilotSight::Box& b : sight.obstacles) clear = clear && !Inside(spot, {b.min - 0.9f, b.max + 0.9f});
+            if (!clear) continue;
+            float score = -0.12f * glm::distance(spot, sight.position);
+            for (size_t i = 0; i < sight.foes.size(); ++i) {
+                if (i < sight.foesArmed.size() && !sight.foesArmed[i]) continue;
+                bool hidden = false;
+                for (const PilotSight::Box& b : sight.obstacles) hidden = hidden || Crosses(sight.foes[i], spot, b);
+                score += (hidden ? 3.0f : 0.0f) + std::min(glm::distance(spot, sight.foes[i]), 12.0f) * 0.25f;
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                cover_ = spot;
+            }
+        }
+    return cover_;
 }
 
 sk::Vector2 Autopilot::Dodge(const PilotSight& sight) {
@@ -226,12 +236,16 @@ sk::Vector2 Autopilot::Waypoint(const PilotSight& sight, sk::Vector2 goal) {
     if (!first) return goal;
     const sk::Vector2 lo = first->min - kObstacleMargin, hi = first->max + kObstacleMargin;
     const sk::Vector2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, lo.y}, {hi.x, hi.y}};
+    const PilotSight::Box grown{first->min - 0.6f, first->max + 0.6f};
     sk::Vector2 best = goal;
     float bestCost = 1e30f;
     for (const sk::Vector2 c : corners) {
         if (c.x < sight.arena.min.x || c.x > sight.arena.max.x || c.y < sight.arena.min.y || c.y > sight.arena.max.y)
             continue;
-        const float cost = glm::distance(sight.position, c) + glm::distance(c, goal);
+        // A corner already reached is no way on; one with the rest of the way clear is best.
+        if (glm::distance(c, sight.position) < 0.8f) continue;
+        const float cost = glm::distance(sight.position, c) + glm::distance(c, goal) +
+                           (Crosses(c, goal, grown) ? 20.0f : 0.0f) + (Crosses(sight.position, c, grown) ? 20.0f : 0.0f);
         if (cost < bestCost) {
             bestCost = cost;
             best = c;
@@ -274,7 +288,10 @@ sk::Vector2 Autopilot::Fight(const PilotSight& sight) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             const sk::Vector2 across = sk::Vector2(-away.y, away.x) * orbitSign_;
             v = across * 6.0f + away * radial;
-            if (!engage && glm::distance(goal_, sight.position) > 2) v += glm::normalize(goal_ - sight.position) * 2.0f;
+            // Out of the fight, make for cover: across the line less, towards the spot more.
+            if (!engage) v = v * 0.5f + (glm::distance(goal_, sight.position) > 0.5f
+                                            ? glm::normalize(goal_ - sight.position) * 5.0f
+                                            : sk::Vector2(0));
             const sk::Vector2 ahead = sight.position + v * 0.4f;
             bool blocked = ahead.x < sight.arena.min.x + 0.8f || ahead.x > sight.arena.max.x - 0.8f ||
                            ahead.y < sight.arena.min.y + 0.5f || ahead.y > sight.arena.max.y - 0.8f;

@@ -86,6 +86,8 @@ public:
 
     // Where a fighting pilot wants to be now, before dodging and going round obstacles.
     sk::Vector2 FightGoal(const PilotSight& sight);
+    // The spot that hides best from the armed opponents behind the arena's obstacles, not too far.
+    sk::Vector2 Cover(const PilotSight& sight);
     // A sidestep away from the most urgent bullet, or zero.
     static sk::Vector2 Dodge(const PilotSight& sight);
     // The first corner to fly by so the way to `goal` clears the obstacles; `goal` when clear.
@@ -119,6 +121,8 @@ private:
     float orbitAngle_ = 0.5f;
     float heightBias_ = 0;
     float orbitSign_ = 1;
+    double nextCoverChoice_ = 0;
+    sk::Vector2 cover_{0};
     double nearGunSince_ = -1;     // when the pilot came within reach of the gun it is after
     double backOffUntil_ = -1;     // a gun that does not come to hand is left and approached anew
     sk::Vector2 backOffPoint_{0};

@@ -56,6 +56,11 @@ TEST(AutopilotChoices, ItFliesRoundALedgeInTheWay) {
     EXPECT_TRUE(w.x < -2 || w.x > 2);
     EXPECT_NEAR(w.y, 6 - Autopilot::kObstacleMargin, 1e-4f);
     EXPECT_EQ(Autopilot::Waypoint(s, {8, 3}), sk::Vector2(8, 3)) << "nothing in the way";
+    // From the corner reached, on over the top.
+    s.position = w;
+    const sk::Vector2 next = Autopilot::Waypoint(s, {0, 10});
+    EXPECT_NEAR(next.x, w.x, 1e-4f);
+    EXPECT_NEAR(next.y, 7 + Autopilot::kObstacleMargin, 1e-4f);
 }
 
 TEST(AutopilotChoices, UnderAnArmedOpponentsGunItKeepsMovingAcrossTheLine) {
@@ -63,9 +68,9 @@ TEST(AutopilotChoices, UnderAnArmedOpponentsGunItKeepsMovingAcrossTheLine) {
     Autopilot pilot(world, Autopilot::Plan::Fight, 7);
     PilotSight s = Open({-5, 10});
     s.armed = true;
-    s.foes = {{3, 10}, {9, 20}};
-    s.foesArmed = {true, true};
-    s.foesHealth = {100, 100};
+    s.foes = {{3, 10}};  // the last one: in for the kill
+    s.foesArmed = {true};
+    s.foesHealth = {100};
     for (int i = 0; i < 20; ++i) {
         s.now = 1 + i * 0.25;
         const sk::Vector2 d = pilot.Fight(s);
