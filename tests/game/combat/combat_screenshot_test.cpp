@@ -49,7 +49,7 @@ TEST_F(CombatPicture, GunInHandBulletInFlightAndHitFlash) {
     Face(opponent, player);
     Arm(player, "guns/AssaultRifle");
     Arm(opponent, "guns/Shotgun");
-    world.RunFrames(2);
+    world.RunSeconds(0.6f);  // the gun arm swings up to the target
     // The first round lands; the next is fired at once, so it flies while the flash is on.
     auto* input = player->GetComponent<TestShooterInput>();
     input->Fire();
@@ -57,7 +57,7 @@ TEST_F(CombatPicture, GunInHandBulletInFlightAndHitFlash) {
     for (int i = 0; i < 30 && Health(opponent)->Health() == before; ++i) world.RunFrames(1);
     ASSERT_LT(Health(opponent)->Health(), before);
     input->Fire();
-    world.RunFrames(2);
+    world.RunFrames(1);  // the arm reaches out, so the round is only a frame from its mark
     ASSERT_EQ(InFlight().size(), 1u);
 
     std::vector<uint8_t> px;
