@@ -76,7 +76,7 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
         (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
         std::fprintf(stderr,
                      "skyknock: no display to open a window on; run it on a desktop, or use "
-                     "--offscreen --frames N --screenshot FILE, or --headless\n");
+                     "--offscreen --screenshot FILE, or --headless\n");
         SDL_Quit();
         return 1;
     }
