@@ -43,7 +43,9 @@ TEST_F(Roster, ANewTournamentHasOnePlayerDistinctIdentitiesAndAFullRound) {
         const auto round = RoundIds(*knockout);
         EXPECT_EQ(round.size(), 3u) << seed;
         for (const EnemyDatas& e : knockout->allArenaEnemies)
-            if (e.player) EXPECT_EQ(round.count(e.myId), 0u) << seed;
+            if (e.player) {
+                EXPECT_EQ(round.count(e.myId), 0u) << seed;
+            }
     }
 }
 
@@ -60,7 +62,9 @@ TEST_F(Roster, RoundsWalkTheRosterToAKnockoutAndANewTournament) {
         for (const EnemyDatas& e : knockout->allArenaEnemies)
             if (ids.count(e.myId)) {
                 EXPECT_FALSE(e.player);
-                if (round < 3) EXPECT_FALSE(e.defeated) << "round " << round << " picked a beaten entry";
+                if (round < 3) {
+                    EXPECT_FALSE(e.defeated) << "round " << round << " picked a beaten entry";
+                }
             }
         if (round == 3) {
             // Two opponents were left: the third slot still names one from round 3.
