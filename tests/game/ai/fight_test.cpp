@@ -125,7 +125,9 @@ TEST_F(FightFixture, TheLeashKeepsTheRagdollWithinReachOfItsAgentRoundTheLedges)
         travelled += glm::distance(pelvis->position(), last);
         last = pelvis->position();
         for (sk::Rigidbody* b : Fighter("Opponent1")->GetComponentsInChildren<sk::Rigidbody>())
-            if (!b->isKinematic()) ASSERT_LT(std::abs(b->position().z), 0.05f);
+            if (!b->isKinematic()) {
+                ASSERT_LT(std::abs(b->position().z), 0.05f);
+            }
     }
     EXPECT_GT(travelled, 20.0f) << "it wandered";
     EXPECT_LT(worst, 1.5f);
