@@ -118,8 +118,9 @@ void EventSender::start(double now) {
     auto t = std::make_unique<Transfer>();
     Json events = Json::array();
     for (const QueuedEvent& e : batch) {
-        Json item = Json::parse(e.body, nullptr, false);
-        if (!item.is_object()) item = Json::object({{"raw", e.body}});
+        Json item;
+        JsonParseError unreadable;
+        if (!ParseJson(e.body, item, unreadable) || !item.is_object()) item = Json::object({{"raw", e.body}});
         item["uid"] = e.uid;
         events.push_back(std::move(item));
         t->uids.push_back(e.uid);
@@ -156,7 +157,10 @@ void EventSender::finish(double now) {
         if (status < 200 || status > 299) {
             problem = "the collector answered " + std::to_string(status);
         } else {
-            const Json answer = Json::parse(t->answer, nullptr, false);
+            // The collector is outside input: its answer is read with the same bounds as content.
+            Json answer;
+            JsonParseError unreadable;
+            ParseJson(t->answer, answer, unreadable);
             const std::set<std::string> sent(t->uids.begin(), t->uids.end());
             if (answer.is_object() && answer.contains("accepted") && answer["accepted"].is_array()) {
                 for (const Json& uid : answer["accepted"])
