@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/services/browser.h"
 #include "engine/services/object_record.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -217,6 +218,19 @@ TEST_F(ConsentScreen, TheSettingsButtonReopensTheSwitchesWithTheStoredChoices) {
     Press(std::string(kThird) + "/Panel/Save");
     EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, false, true}));
     EXPECT_FALSE(Shown(kThird));
+}
+
+TEST_F(ConsentScreen, ThePrivacyPolicyOpensInTheBrowser) {
+    Run();
+    std::vector<std::string> opened;
+    sk::Browser::Of(*world).setLauncher([&](const std::string& a) {
+        opened.push_back(a);
+        return true;
+    });
+    Press(std::string(kFirst) + "/Panel/PrivacyPolicy");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+    EXPECT_TRUE(Shown(kFirst)) << "the notice stays";
 }
 
 TEST_F(ConsentScreen, ASwitchSlidesItsKnobAndBlendsItsTrack) {
