@@ -6,12 +6,15 @@
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/rect_transform.h"
 #include "game/combat/abilities_reader.h"
 #include "game/combat/auto_shoot_toggle.h"
 #include "game/combat/blip_me.h"
 #include "game/combat/destructable_object.h"
+#include "game/combat/kill_feedback.h"
 #include "game/combat/knock_back_handler.h"
 #include "game/combat/pickup_handler.h"
 #include "game/combat/pickup_spawner.h"
@@ -332,6 +335,34 @@ TEST_F(CombatExtras, VictoryGunIsTheListedGunReadyInPlace) {
               "Shotgun_Settings");
     EXPECT_TRUE(win->spawned()->GetComponent<InitializeWeaponToShoot>()->weaponAttached());
     EXPECT_EQ(win->spawned()->transform()->parent(), host->transform());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(CombatExtras, KillPraiseShowsOneOfItsWordsAndPlaysAgainOnTheNextKill) {
+    sk::GameObject* host = world.CreateGameObject("Praise");
+    auto* text = host->AddComponent<sk::Text>();
+    auto* animator = host->AddComponent<sk::Animator>();
+    animator->clips.emplace_back(world.assets().Find<sk::AnimationClip>("KillPraisePop"));
+    animator->setEnabled(false);
+    auto* praise = host->AddComponent<KillFeedback>();
+    praise->feedbackText = text;
+    praise->textAnimator = animator;
+    praise->feedbackWords = {"Boom!", "Wow!"};
+    world.RunFrames(1);
+    praise->OnKillfeedback();
+    EXPECT_TRUE(text->text == "Boom!" || text->text == "Wow!") << text->text;
+    EXPECT_TRUE(animator->enabled());
+    EXPECT_TRUE(animator->isPlaying());
+    world.RunSeconds(0.5f);
+    const float played = animator->time();
+    praise->OnKillfeedback();
+    world.RunFrames(1);
+    EXPECT_LT(animator->time(), played);  // from the start again
 }
 
 }  // namespace
