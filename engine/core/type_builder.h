@@ -51,6 +51,20 @@ public:
         return fieldWithSetter(name, member, [setter](C& self, F&& v) { (self.*setter)(v); });
     }
 
+    // A field whose change must be applied (a joint rebuilt, say): after content or a tool
+    // sets it, `apply` runs. Instantiating copies the member alone, like the setter form.
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member, std::type_identity_t<void (C::*)()> apply) {
+        field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.read = [read = std::move(f.read), apply](void* self, const Json& j, LoadContext& ctx) {
+            const size_t before = ctx.errorCount();
+            read(self, j, ctx);
+            if (ctx.errorCount() == before) (static_cast<C*>(self)->*apply)();
+        };
+        return *this;
+    }
+
     // A public operation that response lists, buttons and animations may call.
     template <class R, class Owner, class... P>
     TypeBuilder& method(const char* name, R (Owner::*fn)(P...)) {

@@ -12,16 +12,26 @@ SK_REFLECT(JointLimits) {
     SK_FIELDS(min, max);
 }
 
+// Every joint setting rebuilds a live joint when content or a tool changes it.
 SK_REFLECT(Joint) {
-    SK_FIELDS(connectedBody, anchor, axis, enableCollision);
+    t.field("connectedBody", &Joint::connectedBody, &Joint::changed);
+    t.field("anchor", &Joint::anchor, &Joint::changed);
+    t.field("axis", &Joint::axis, &Joint::changed);
+    t.field("enableCollision", &Joint::enableCollision, &Joint::changed);
 }
 
 SK_REFLECT(CharacterJoint) {
-    SK_FIELDS(swingAxis, lowTwistLimit, highTwistLimit, swing1Limit, swing2Limit);
+    using J = CharacterJoint;
+    t.field("swingAxis", &J::swingAxis, &J::changed);
+    t.field("lowTwistLimit", &J::lowTwistLimit, &J::changed);
+    t.field("highTwistLimit", &J::highTwistLimit, &J::changed);
+    t.field("swing1Limit", &J::swing1Limit, &J::changed);
+    t.field("swing2Limit", &J::swing2Limit, &J::changed);
 }
 
 SK_REFLECT(HingeJoint) {
-    SK_FIELDS(useLimits, limits);
+    t.field("useLimits", &HingeJoint::useLimits, &HingeJoint::changed);
+    t.field("limits", &HingeJoint::limits, &HingeJoint::changed);
 }
 
 SK_REFLECT(FixedJoint) {}

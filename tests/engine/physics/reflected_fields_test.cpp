@@ -11,25 +11,29 @@
 namespace sk::testing {
 namespace {
 
-class NoReferences : public LoadContext {
+// Resolves every reference to one object.
+class OneReference : public LoadContext {
 public:
-    NoReferences() : LoadContext("test", errors) {}
+    explicit OneReference(Object* only = nullptr) : LoadContext("test", errors), only_(only) {}
     Object* resolve(const Json&, std::string& error) override {
-        error = "no references here";
-        return nullptr;
+        if (!only_) error = "no references here";
+        return only_;
     }
     int layer(const std::string&) const override { return -1; }
     std::vector<ContentError> errors;
+
+private:
+    Object* only_;
 };
 
-void SetField(Component* c, const char* field, const Json& value) {
+void SetField(Component* c, const char* field, const Json& value, Object* reference = nullptr) {
     const FieldInfo* f = c->type().findField(field);
     ASSERT_NE(f, nullptr) << field;
     const TypeInfo* owner = &c->type();
     while (owner && std::none_of(owner->fields.begin(), owner->fields.end(),
                                  [&](const FieldInfo& candidate) { return &candidate == f; }))
         owner = owner->base;
-    NoReferences ctx;
+    OneReference ctx(reference);
     f->read(owner->fromObject(c), value, ctx);
     EXPECT_TRUE(ctx.errors.empty()) << field;
 }
@@ -79,6 +83,23 @@ TEST(ReflectedPhysicsFields, BodySettingsReachTheSimulation) {
     EXPECT_NEAR(heavy->GetComponent<Rigidbody>()->velocity().x, 2, 1e-3f);
     EXPECT_NEAR(floating->GetComponent<Rigidbody>()->velocity().y, 0, 1e-4f);
     EXPECT_NEAR(floating->GetComponent<Rigidbody>()->velocity().z, 2, 1e-3f);
+}
+
+TEST(ReflectedPhysicsFields, JointSettingsRebuildALiveJoint) {
+    World w;
+    GameObject* carrier = MakeBox(w, "Carrier", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject* load = MakeBox(w, "Load", {1, 0, 0}, {1, 1, 1}, true);
+    carrier->GetComponent<Rigidbody>()->setIsKinematic(true);
+    auto* joint = load->AddComponent<FixedJoint>();  // held by the world while it has no body
+    joint->anchor = {-0.5f, 0, 0};
+    w.RunFrames(2, kStep);
+    SetField(joint, "connectedBody", Json{{"object", "Carrier"}}, carrier);
+    auto* body = carrier->GetComponent<Rigidbody>();
+    for (int i = 1; i <= 25; ++i) {
+        body->MovePosition({0, 0.04f * i, 0});
+        w.RunFrames(1, kStep);
+    }
+    EXPECT_NEAR(load->transform()->position().y, 1.0f, 0.05f) << "the load follows the body it is now fixed to";
 }
 
 }  // namespace
