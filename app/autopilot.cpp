@@ -349,7 +349,7 @@ bool Autopilot::findPlayer(sk::World& world) {
 void Autopilot::look(sk::World& world) {
     PilotSight& s = sight_;
     if (lookCountdown_-- <= 0) {
-        lookCountdown_ = 6;
+        lookCountdown_ = 30;
         guns_.clear();
         for (auto* g : world.FindObjectsOfType<game::InitializeWeaponToShoot>()) guns_.emplace_back(g->gameObject());
         foes_.clear();
@@ -363,8 +363,9 @@ void Autopilot::look(sk::World& world) {
                 foeHealth_.emplace_back(c ? c->gameObject()->GetComponent<game::IHealthHandler>() : nullptr);
             }
         shots_.clear();
-        for (auto* b : world.FindObjectsOfType<game::BulletInitializer>())
-            if (b->bulletRigid && b->toIgnore.get() != self_.get()) shots_.emplace_back(b->bulletRigid.get());
+        // Spent bullets wait in their pool and fly again, so the list changes only as guns make
+        // new ones; which of them fly is looked at every frame.
+        for (auto* b : world.FindObjectsOfType<game::BulletInitializer>()) shots_.emplace_back(b);
         s.obstacles.clear();
         for (sk::GameObject* o : world.FindGameObjectsWithTag("Obstacles"))
             if (auto* box = o->GetComponent<sk::BoxCollider>()) {
@@ -396,11 +397,13 @@ void Autopilot::look(sk::World& world) {
             s.foesHealth.push_back(foeHealth_[i] ? foeHealth_[i]->Health() : 100);
         }
     s.shots.clear();
-    for (const auto& b : shots_)
-        if (sk::Rigidbody* r = b.get()) {
-            const sk::Vector3 p = r->position(), v = r->velocity();
-            s.shots.push_back({{p.x, p.y}, {v.x, v.y}});
-        }
+    for (const auto& ref : shots_) {
+        game::BulletInitializer* b = ref.get();
+        sk::Rigidbody* r = b ? b->bulletRigid.get() : nullptr;
+        if (!r || !b->inFlight() || b->toIgnore.get() == self_.get()) continue;
+        const sk::Vector3 p = r->position(), v = r->velocity();
+        s.shots.push_back({{p.x, p.y}, {v.x, v.y}});
+    }
     s.armed = hand_ && hand_->weaponAttached();
 }
 

@@ -18,6 +18,7 @@ class World;
 }  // namespace sk
 
 namespace game {
+class BulletInitializer;
 class IHealthHandler;
 class ITarget;
 class WeaponAttachHandler;
@@ -135,7 +136,7 @@ private:
     std::vector<sk::Ref<game::ITarget>> foes_;
     std::vector<sk::Ref<game::WeaponAttachHandler>> foeHands_;
     std::vector<sk::Ref<game::IHealthHandler>> foeHealth_;
-    std::vector<sk::Ref<sk::Rigidbody>> shots_;
+    std::vector<sk::Ref<game::BulletInitializer>> shots_;
 };
 
 }  // namespace skyknock

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -566,7 +567,10 @@ void PhysicsWorld::FixedStep(float dt) {
     i.deliverPendingExits();  // before this step's contacts, so a collider back already re-enters after
     i.flush();
     i.beforeStep(dt);
+    const auto start = std::chrono::steady_clock::now();
     i.dynamics->stepSimulation(dt, 0, dt);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++steps_;
     i.afterStep();
     i.reportContacts();
 }

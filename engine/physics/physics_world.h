@@ -3,6 +3,7 @@
 // bodies' poses back into their transforms and then delivers contact and trigger callbacks in
 // the order of the pairs' instance ids. Components find it with PhysicsWorld::Of(world), which
 // adds one to the world on first use, so a world needs no set-up to simulate.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -65,8 +66,14 @@ public:
     PhysicsDebugView debugView();
     int bodyCount() const;      // simulated objects, static ones included
     int constraintCount() const;
+    // Wall-clock seconds spent inside Bullet's own step, and the steps taken, since the world
+    // began: what a profile of the game subtracts to see the cost of everything around it.
+    double stepSeconds() const { return stepSeconds_; }
+    uint64_t steps() const { return steps_; }
 
 private:
+    double stepSeconds_ = 0;
+    uint64_t steps_ = 0;
     friend class Collider;
     friend class Rigidbody;
     friend class Joint;

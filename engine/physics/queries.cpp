@@ -95,11 +95,57 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     return hits;
 }
 
+namespace {
+
+// Keeps only the nearest hit while the broadphase walks the ray, so a first-hit cast allocates
+// nothing; ties go to the lower instance id, as in the all-hits order.
+struct FirstHit : btBroadphaseRayCallback {
+    const QueryFilter* filter = nullptr;
+    btVector3 from, dir;
+    float reach = 0;
+    const ColliderRec* best = nullptr;
+    float bestT = 0;
+    btVector3 bestNormal;
+    bool process(const btBroadphaseProxy* proxy) override {
+        const BodyRec* r = recOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!r) return true;
+        forEachCollider(r, *filter, [&](const ColliderRec& c) {
+            float t;
+            btVector3 n;
+            if (!rayCollider(c, from, dir, reach, t, n)) return;
+            if (best && (t > bestT || (t == bestT && c.collider->instanceId() > best->collider->instanceId()))) return;
+            best = &c;
+            bestT = t;
+            bestNormal = n;
+        });
+        return true;
+    }
+};
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, QueryTriggerInteraction triggers) {
-    std::vector<RaycastHit> all = RaycastAll(origin, direction, maxDistance, mask, triggers);
-    if (all.empty()) return false;
-    hit = all.front();
+    const float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return false;
+    Impl& i = *impl_;
+    i.flushForQuery();
+    const QueryFilter f{mask, triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
+                                                                             : triggers == QueryTriggerInteraction::Collide};
+    FirstHit cb;
+    cb.filter = &f;
+    cb.from = toBt(origin);
+    cb.dir = toBt(direction / len);
+    cb.reach = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 to = cb.from + cb.dir * cb.reach;
+    for (int k = 0; k < 3; ++k) {
+        cb.m_rayDirectionInverse[k] = cb.dir[k] == 0 ? BT_LARGE_FLOAT : 1 / cb.dir[k];
+        cb.m_signs[k] = cb.m_rayDirectionInverse[k] < 0;
+    }
+    cb.m_lambda_max = cb.dir.dot(to - cb.from);
+    i.broadphase.rayTest(cb.from, to, cb);
+    if (!cb.best) return false;
+    hit = makeHit(*cb.best, cb.from + cb.dir * cb.bestT, cb.bestNormal, cb.bestT);
     return true;
 }
 

@@ -1,0 +1,146 @@
+// Whole rounds as --autoplay plays them, measured against Bullet's own step: the player and 3
+// opponents (the shipped round), and 1 + 12 on benchmark-only spawn points. Each reports the
+// real-time factor and the share of wall time spent outside Bullet's step (agents, leashes,
+// target volumes, brains, guns, bullets, UI, contacts and the engine around them). Ray casts
+// report the heap allocations each one makes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "app/autopilot.h"
+#include "engine/core/content.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "game/core/value_assets.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// Counts every heap allocation of the benchmark program, so a benchmark can report its own.
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace fighters_bench {
+
+constexpr float kFrame = 1.0f / 60;
+
+// Benchmark-only places for nine more opponents: the floor, the low ledges, the middle block
+// and the high ledges.
+const sk::Vector3 kExtraSpawns[9] = {{-12, 0.05f, 0}, {12, 0.05f, 0},  {-2.5f, 0.05f, 0}, {-9.5f, 7.45f, 0},
+                                     {8.5f, 7.45f, 0}, {0, 13.45f, 0}, {-8, 20.45f, 0},   {8, 20.45f, 0},
+                                     {0, 24, 0}};
+
+struct Round {
+    sk::World world;
+    std::unique_ptr<sk::Content> content;
+    std::unique_ptr<skyknock::Autopilot> pilot;
+    game::BoolValue* over = nullptr;
+    int extra = 0;
+    int rounds = 0;
+
+    explicit Round(int extraOpponents) : extra(extraOpponents) {
+        world.MakeCurrent();
+        world.random().InitState(7);
+        const char* root = std::getenv("SKYKNOCK_CONTENT");
+        content = std::make_unique<sk::Content>(root ? root : "content");
+        if (!content->Load(world)) std::abort();
+        sk::InputSystem::Install(world);
+        sk::UiSystem::Install(world);
+        sk::RenderSystem::Install(world);
+        over = world.assets().Find<game::BoolValue>("GameOver");
+        begin();
+    }
+
+    void begin() {
+        world.scenes().LoadScene(0);
+        world.Step(kFrame);
+        for (int i = 0; i < extra; ++i)
+            world.Instantiate(world.assets().FindTemplate("ai/Opponent"), kExtraSpawns[i % 9], sk::Quaternion(1, 0, 0, 0));
+        pilot = std::make_unique<skyknock::Autopilot>(world, skyknock::Autopilot::Plan::Fight, 7 + rounds);
+        ++rounds;
+    }
+
+    void Frame() {
+        pilot->Update(world);
+        world.Step(kFrame);
+        if (over && over->Value) {
+            pilot->Release(world);
+            begin();
+        }
+    }
+};
+
+void Measure(benchmark::State& state, int extraOpponents) {
+    Round round(extraOpponents);
+    for (int i = 0; i < 60; ++i) round.Frame();  // the first touch and the first second
+    const sk::PhysicsWorld& physics = sk::PhysicsWorld::Of(round.world);
+    const double simStart = round.world.clock().frameTime;
+    const double bulletStart = physics.stepSeconds();
+    const int roundsStart = round.rounds;
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (auto _ : state) round.Frame();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // A round restart reloads the scene inside Frame, so simulated time is counted in frames.
+    const double simulated = static_cast<double>(state.iterations()) * kFrame;
+    (void)simStart;
+    const double inBullet = sk::PhysicsWorld::Of(round.world).stepSeconds() - bulletStart;
+    state.counters["realtime_x"] = wall > 0 ? simulated / wall : 0;
+    state.counters["outside_bullet_%"] = wall > 0 ? 100.0 * (1 - inBullet / wall) : 0;
+    state.counters["rounds_restarted"] = round.rounds - roundsStart;
+}
+
+void BM_Round_PlayerAnd3(benchmark::State& state) { Measure(state, 0); }
+BENCHMARK(BM_Round_PlayerAnd3)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_Round_PlayerAnd12(benchmark::State& state) { Measure(state, 9); }
+BENCHMARK(BM_Round_PlayerAnd12)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// One sight ray of an opponent across the 1 + 12 arena: the first hit only.
+void BM_SightRay_FirstHit(benchmark::State& state) {
+    Round round(9);
+    for (int i = 0; i < 60; ++i) round.Frame();
+    sk::RaycastHit hit;
+    const uint64_t before = gAllocations.load();
+    int n = 0;
+    for (auto _ : state) {
+        const float y = 1 + static_cast<float>(n++ % 28);
+        benchmark::DoNotOptimize(sk::Physics::Raycast({-13, y, 0}, {1, 0.05f, 0}, hit, 100, sk::LayerMask::Everything(),
+                                                      sk::QueryTriggerInteraction::Ignore));
+    }
+    state.counters["allocations_per_cast"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SightRay_FirstHit);
+
+void BM_SightRay_AllHits(benchmark::State& state) {
+    Round round(9);
+    for (int i = 0; i < 60; ++i) round.Frame();
+    const uint64_t before = gAllocations.load();
+    int n = 0;
+    for (auto _ : state) {
+        const float y = 1 + static_cast<float>(n++ % 28);
+        benchmark::DoNotOptimize(sk::Physics::RaycastAll({-13, y, 0}, {1, 0.05f, 0}, 100, sk::LayerMask::Everything(),
+                                                         sk::QueryTriggerInteraction::Ignore));
+    }
+    state.counters["allocations_per_cast"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SightRay_AllHits);
+
+}  // namespace fighters_bench
