@@ -5,13 +5,12 @@
 // report the heap allocations each one makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "app/autopilot.h"
+#include "bench/allocation_count.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
@@ -22,19 +21,6 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "game/core/value_assets.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-// Counts every heap allocation of the benchmark program, so a benchmark can report its own.
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fighters_bench {
 
@@ -116,7 +102,7 @@ void BM_SightRay_FirstHit(benchmark::State& state) {
     Round round(9);
     for (int i = 0; i < 60; ++i) round.Frame();
     sk::RaycastHit hit;
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = AllocationCount();
     int n = 0;
     for (auto _ : state) {
         const float y = 1 + static_cast<float>(n++ % 28);
@@ -124,14 +110,14 @@ void BM_SightRay_FirstHit(benchmark::State& state) {
                                                       sk::QueryTriggerInteraction::Ignore));
     }
     state.counters["allocations_per_cast"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SightRay_FirstHit);
 
 void BM_SightRay_AllHits(benchmark::State& state) {
     Round round(9);
     for (int i = 0; i < 60; ++i) round.Frame();
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = AllocationCount();
     int n = 0;
     for (auto _ : state) {
         const float y = 1 + static_cast<float>(n++ % 28);
@@ -139,7 +125,7 @@ void BM_SightRay_AllHits(benchmark::State& state) {
                                                          sk::QueryTriggerInteraction::Ignore));
     }
     state.counters["allocations_per_cast"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SightRay_AllHits);
 

@@ -1,0 +1,5 @@
+#pragma once
+// Heap allocations made by the benchmark program so far.
+#include <cstdint>
+
+uint64_t AllocationCount();
