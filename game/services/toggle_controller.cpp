@@ -16,7 +16,7 @@ SK_REFLECT(ToggleControllerBase) {
     SK_FIELDS(isOn, onColorBg, offColorBg, toggleBgImage, toggle, handle, handleOffset, speed);
     SK_METHODS(Switching);
 }
-SK_REFLECT(ToggleController) { t.field("hasAccepted", &ToggleController::hasAccepted); }
+SK_REFLECT(ToggleController) { SK_FIELDS(hasAccepted); }
 SK_REFLECT(ToggleControllerAnalytics) {
     SK_FIELDS(data);
     SK_METHODS(CheckAnalyticsChoice);
