@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
@@ -22,6 +23,9 @@
 
 namespace game {
 namespace {
+
+// Told by the child once its store has woken (loaded, or reset on the first run).
+constexpr int32_t kAwake = -1;
 
 // The child: a run of the game that wakes its save store (loading what the last run left),
 // then raises the coins and saves, again and again, telling the parent each value once saved.
@@ -42,6 +46,7 @@ namespace {
         sk::World::WakeBatch batch(world);
         world.CreateGameObject("DataCenter")->AddComponent<DataCenter>()->dataContainers = {coins};
     }
+    if (write(ack, &kAwake, sizeof kAwake) != sizeof kAwake) _exit(4);
     for (;;) {
         coins->IncreaseBy(1);  // saves through the store, as a kill reward does
         const int32_t saved = coins->Value;
@@ -64,11 +69,13 @@ TEST(SaveKill, EveryKillLeavesTheLastAcknowledgedRecordOrTheNext) {
     sk::testing::TempDir dir;
     const auto file = dir / sk::kPreferencesFile;
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> delayMs(0, 25);
+    std::uniform_int_distribution<int> delayMs(0, 40);
+    std::uniform_int_distribution<int> whileWaking(0, 3);
     int32_t acknowledged = -1;  // the last value a run said it saved
-    int kills = 0, duringSaves = 0;
+    int kills = 0, afterWaking = 0;
+    // At least a dozen kills however loaded the machine is, and no more than about 3 s beyond that.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (kills < 40 && std::chrono::steady_clock::now() < deadline) {
+    while (kills < 40 && (kills < 12 || std::chrono::steady_clock::now() < deadline)) {
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
         const pid_t child = fork();
@@ -78,9 +85,17 @@ TEST(SaveKill, EveryKillLeavesTheLastAcknowledgedRecordOrTheNext) {
             SaveForever(file, pipeEnds[1]);
         }
         close(pipeEnds[1]);
-        // Let it run for a random moment (from before its store opens to many saves in), then kill it.
-        const int delay = delayMs(random);
-        if (delay > 0) {
+        // One kill in four lands while the store opens and wakes; the others a random moment
+        // after it woke, among the saves.
+        std::vector<int32_t> told;
+        const bool waking = whileWaking(random) == 0;
+        if (!waking) {
+            pollfd awake{pipeEnds[0], POLLIN, 0};
+            int32_t value = 0;
+            if (poll(&awake, 1, 10000) == 1 && read(pipeEnds[0], &value, sizeof value) == sizeof value)
+                told.push_back(value);
+        }
+        if (const int delay = waking ? delayMs(random) / 10 : delayMs(random); delay > 0) {
             pollfd none{-1, 0, 0};
             poll(&none, 0, delay);
         }
@@ -90,13 +105,15 @@ TEST(SaveKill, EveryKillLeavesTheLastAcknowledgedRecordOrTheNext) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving run ended by itself";
         ++kills;
         int32_t value;
+        while (read(pipeEnds[0], &value, sizeof value) == sizeof value) told.push_back(value);
         int32_t last = -1;
-        while (read(pipeEnds[0], &value, sizeof value) == sizeof value) last = value;
+        for (int32_t v : told)
+            if (v != kAwake) last = v;
+        if (!told.empty()) ++afterWaking;  // in a save, or between two
         close(pipeEnds[0]);
         if (last >= 0) {
             EXPECT_GT(last, acknowledged) << "each run goes on from the saved coins";
             acknowledged = last;
-            ++duringSaves;
         }
 
         std::string error;
@@ -111,10 +128,10 @@ TEST(SaveKill, EveryKillLeavesTheLastAcknowledgedRecordOrTheNext) {
             << "kill " << kills << ": stored " << stored << ", last acknowledged " << acknowledged;
         acknowledged = stored;  // the next run starts from what is there
     }
-    std::printf("save kill: %d kills, %d while saving, %d saves acknowledged in all\n", kills, duringSaves,
+    std::printf("save kill: %d kills, %d among the saves, %d saves acknowledged in all\n", kills, afterWaking,
                 acknowledged);
     EXPECT_GE(kills, 10);
-    EXPECT_GE(duringSaves, 5) << "most kills must land while the game saves";
+    EXPECT_GE(afterWaking, kills / 2) << "most kills must land among the saves";
 }
 
 }  // namespace
