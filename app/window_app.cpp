@@ -139,8 +139,12 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
                 // Nothing throttles an offscreen surface: without waiting, the software
                 // rasteriser queues frame after frame and memory grows without bound.
                 if (display->offscreen()) renderer->device()->Finish();
-                // Sixty frames a second, also without vsync or on faster displays.
-                else if (!lastFrame) std::this_thread::sleep_until(last + std::chrono::microseconds(16600));
+                // Sixty frames a second (or the game's own target), also without vsync or on
+                // faster displays.
+                else if (!lastFrame)
+                    std::this_thread::sleep_until(
+                        last + std::chrono::microseconds(
+                                   996000 / (world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60)));
             }
             // A window closed by the player: the screenshot is the last frame, drawn again
             // (the one shown is gone with the swap) without moving the game on.

@@ -16,6 +16,8 @@ struct Clock {
     float timeScale = 1;
     float maximumDeltaTime = 1.0f / 3.0f;
     uint64_t frameCount = 0;
+    // Frames a second the window loop paces itself to; 0 or less: its own default (60).
+    int targetFrameRate = -1;
     bool inFixedStep = false;
 };
 

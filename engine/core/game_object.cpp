@@ -5,7 +5,7 @@
 
 namespace sk {
 
-SK_REFLECT(GameObject) {}
+SK_REFLECT(GameObject) { SK_METHODS(SetActive); }
 
 GameObject::GameObject(World* world, std::string name) : world_(world) {
     setName(std::move(name));

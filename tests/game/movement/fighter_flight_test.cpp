@@ -31,6 +31,8 @@ protected:
         world.Step(kFrame);
         sk::GameObject* player = world.FindWithTag("Player");
         ASSERT_NE(player, nullptr);
+        // The spawner put the player on a shuffled spawn point; the tour starts from the floor.
+        player->transform()->setPosition({-5, 0.05f, 0});
         Track(player);
         mover = player->GetComponent<JoystickPlayerExample>();
         joystick = world.FindObjectOfType<sk::Joystick>();

@@ -1,0 +1,59 @@
+#include "game/match/victory_presentation.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "game/core/value_assets.h"
+#include "game/match/activator_action.h"
+#include "game/movement/joystick_player_example.h"
+
+namespace game {
+
+SK_REFLECT(InRoundKillsEndUIPopup) { SK_FIELDS(sculls_img, inGameKills, inGameScore, popupSculDelay); }
+SK_REFLECT(WinStandHandler) {
+    SK_FIELDS(myElements);
+    SK_METHODS(OnKnockoutVictory);
+}
+SK_REFLECT(LevelProgressionUIActivate) { SK_FIELDS(currentRound, dotsHolder); }
+SK_REFLECT(OnboardingCanvasHandler) { SK_FIELDS(onboarding); }
+SK_REFLECT(ThePlayer) {}
+
+void InRoundKillsEndUIPopup::Start() { StartRoutine(Tally()); }
+
+sk::Routine InRoundKillsEndUIPopup::Tally() {
+    co_await sk::Seconds(2 * popupSculDelay);
+    for (size_t i = 0; inGameKills && static_cast<int64_t>(i) < inGameKills->Value && i < sculls_img.size(); ++i) {
+        if (sculls_img[i]) sculls_img[i]->SetActive(true);
+        if (inGameScore) inGameScore->MyValue(inGameScore->Value + 10);
+        co_await sk::Seconds(popupSculDelay);
+    }
+}
+
+void WinStandHandler::OnKnockoutVictory() { StartRoutine(Follow()); }
+
+sk::Routine WinStandHandler::Follow() {
+    co_await sk::Seconds(0.3f);
+    while (isActiveAndEnabled()) {
+        // Looked up each frame: the player's mover lives in the game scene under this one.
+        if (auto* mover = world().FindObjectOfType<JoystickPlayerExample>()) {
+            transform()->setPosition(mover->transform()->position());
+            if (myElements && !myElements->activeSelf()) myElements->SetActive(true);
+        }
+        co_await sk::NextFrame();
+    }
+}
+
+void LevelProgressionUIActivate::Start() {
+    if (!dotsHolder || !currentRound) return;
+    const auto& dots = dotsHolder->children();
+    for (size_t i = 0; i < dots.size(); ++i)
+        if (static_cast<int64_t>(i) <= currentRound->Value)
+            if (auto* activator = dots[i]->gameObject()->GetComponent<ActivatorAction>()) activator->ActivateMe();
+}
+
+void OnboardingCanvasHandler::Start() {
+    if (onboarding && onboarding->Value != 0) gameObject()->SetActive(false);
+}
+
+}  // namespace game

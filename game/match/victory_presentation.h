@@ -1,0 +1,65 @@
+#pragma once
+// What the player sees between rounds: the skull tally of the round's kills, the round dots,
+// the onboarding overlay, the win stand under the winner, and the marker on the player.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace sk {
+class GameObject;
+class Transform;
+}  // namespace sk
+
+namespace game {
+
+class IntValue;
+
+class InRoundKillsEndUIPopup : public sk::Component {
+    SK_OBJECT(InRoundKillsEndUIPopup, sk::Component)
+public:
+    std::vector<sk::Ref<sk::GameObject>> sculls_img;
+    sk::Ref<IntValue> inGameKills;
+    sk::Ref<IntValue> inGameScore;
+    float popupSculDelay = 0.5f;
+
+    void Start() override;
+
+private:
+    sk::Routine Tally();
+};
+
+class WinStandHandler : public sk::Component {
+    SK_OBJECT(WinStandHandler, sk::Component)
+public:
+    sk::Ref<sk::GameObject> myElements;
+
+    void OnKnockoutVictory();
+
+private:
+    sk::Routine Follow();
+};
+
+class LevelProgressionUIActivate : public sk::Component {
+    SK_OBJECT(LevelProgressionUIActivate, sk::Component)
+public:
+    sk::Ref<IntValue> currentRound;
+    sk::Ref<sk::Transform> dotsHolder;
+
+    void Start() override;
+};
+
+class OnboardingCanvasHandler : public sk::Component {
+    SK_OBJECT(OnboardingCanvasHandler, sk::Component)
+public:
+    sk::Ref<IntValue> onboarding;
+
+    void Start() override;
+};
+
+// Marks the player's fighter; other components look it up.
+class ThePlayer : public sk::Component {
+    SK_OBJECT(ThePlayer, sk::Component)
+};
+
+}  // namespace game
