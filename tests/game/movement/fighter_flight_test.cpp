@@ -31,8 +31,10 @@ protected:
         world.Step(kFrame);
         sk::GameObject* player = world.FindWithTag("Player");
         ASSERT_NE(player, nullptr);
-        // The spawner put the player on a shuffled spawn point; the tour starts from the floor.
+        // The spawner put the player on a shuffled spawn point; the tour starts from the floor,
+        // and the flight is measured alone, so the spawner sends no opponent.
         player->transform()->setPosition({-5, 0.05f, 0});
+        if (sk::GameObject* spawner = world.Find("Spawner")) spawner->SetActive(false);
         Track(player);
         mover = player->GetComponent<JoystickPlayerExample>();
         joystick = world.FindObjectOfType<sk::Joystick>();
