@@ -140,8 +140,9 @@ TEST_F(Upgrades, ABuyTakesThePriceOfTheCurrentLevelThenRaisesTheLevel) {
         EXPECT_EQ(level->Value, c.levelAfter) << c.balance;
         EXPECT_EQ(tried, 1);
         EXPECT_EQ(log.Contains(sk::LogLevel::Info, "Not enough money"), !c.buys) << c.balance;
-        if (c.buys) EXPECT_EQ(order, (std::vector<std::string>{"coins", "level"}));
-        else EXPECT_TRUE(order.empty());
+        const std::vector<std::string> heard =
+            c.buys ? std::vector<std::string>{"coins", "level"} : std::vector<std::string>{};
+        EXPECT_EQ(order, heard) << c.balance;
     }
 }
 
