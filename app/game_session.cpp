@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/autopilot.h"
+#include "game/match/knockout_data_handler.h"
 #include "app/queued_events.h"
 #include "engine/core/callback_list.h"
 #include "game/core/game_event.h"
@@ -105,8 +106,15 @@ int playRounds(sk::World& world, const SessionOptions& options) {
         std::fflush(stdout);
         if (outcome.rfind("won", 0) == 0) ++wins;
         else if (outcome == "lost") ++losses;
-        // The round's end shows for a moment; then restart, as the button does.
+        // The round's end shows for a moment, and the button waits for the knockout board to
+        // apply a won round; then restart, as the button does.
         for (int i = 0; i < 60 && frames < frameCap; ++i, ++frames) world.Step(kDt);
+        auto boardBusy = [&] {
+            for (auto* board : world.FindObjectsOfType<game::KnockoutDataHandler>())
+                if (board->resultPending()) return true;
+            return false;
+        };
+        for (int i = 0; i < 600 && boardBusy() && frames < frameCap; ++i, ++frames) world.Step(kDt);
         pilot->Release(world);
         world.scenes().LoadScene(0);
         world.Step(kDt);

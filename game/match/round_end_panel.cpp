@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/match/knockout_data_handler.h"
 
@@ -32,6 +33,8 @@ void RoundEndPanel::ShowKnockoutVictory() { show(knockoutText, true); }
 
 void RoundEndPanel::Update() {
     if (!waiting_) return;
+    // A panel in the win scene finds the board of the game scene beneath it.
+    if (!board) board = world().FindObjectOfType<KnockoutDataHandler>();
     // Opened by the same event, the board marks its result pending at once; until it is applied
     // the button stays hidden.
     if (board && board->resultPending()) return;

@@ -21,6 +21,7 @@
 #include "game/combat/weapon_attach_handler.h"
 #include "game/core/contracts.h"
 #include "game/core/value_assets.h"
+#include "game/match/enemy_spawner.h"
 
 namespace game::testing {
 
@@ -34,8 +35,15 @@ protected:
         ASSERT_TRUE(content->Load(world)) << content->errors().front().toString();
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
+        // Past onboarding, so the spawner sends a full round of three; they go by the names
+        // the tests use, in the order they came.
+        world.assets().Find<IntValue>("Onboarding")->Value = 1;
         world.scenes().LoadScene(0);
-        world.Step(kFrame);
+        world.RunSeconds(0.1f, kFrame);
+        auto* spawner = world.FindObjectOfType<EnemySpawner>();
+        ASSERT_NE(spawner, nullptr);
+        ASSERT_EQ(spawner->spawned().size(), 3u);
+        for (size_t k = 0; k < 3; ++k) spawner->spawned()[k]->setName("Opponent" + std::to_string(k + 1));
         gameStarted = world.assets().Find<BoolValue>("GameStarted");
         ASSERT_NE(gameStarted, nullptr);
     }

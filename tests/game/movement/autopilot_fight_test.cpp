@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "game/core/value_assets.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input_system.h"
@@ -89,6 +90,7 @@ protected:
         world.random().InitState(seed);
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
+        world.assets().Find<game::IntValue>("Onboarding")->Value = 1;  // a full round of three
         world.scenes().LoadScene(0);
         world.Step(1.0f / 60);
         Autopilot pilot(world, Autopilot::Plan::Fight, seed);
