@@ -41,9 +41,8 @@ void Image::Paint(OverlayPainter& painter) {
 }
 
 SK_REFLECT(Image) {
-    SK_FIELDS(sprite, cornerRadius);
-    t.field("type", &Image::imageType);
-    SK_FIELDS(fillMethod, fillOrigin, fillClockwise, fillAmount, texture);
+    // The image type loads as "imageType": "type" names the component itself in content.
+    SK_FIELDS(sprite, cornerRadius, imageType, fillMethod, fillOrigin, fillClockwise, fillAmount, texture);
 }
 
 }  // namespace sk

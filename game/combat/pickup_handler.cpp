@@ -13,8 +13,8 @@
 namespace game {
 
 SK_REFLECT(PickupHandler) {
-    t.field("type", &PickupHandler::pickupType);
-    SK_FIELDS(health, armor, money, healthValue, armorValue, armorTimer, moneyValue, mainScore);
+    // The kind loads as "pickupType": "type" names the component itself in content.
+    SK_FIELDS(pickupType, health, armor, money, healthValue, armorValue, armorTimer, moneyValue, mainScore);
 }
 
 void PickupHandler::Start() {

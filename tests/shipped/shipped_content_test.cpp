@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "engine/core/content.h"
+#include "engine/core/reflection.h"
 #include "tests/shipped/program.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,6 +30,15 @@ TEST(ShippedContent, PassesTheChecker) {
     std::string all;
     for (auto& e : errors) all += e.toString() + "\n";
     EXPECT_TRUE(errors.empty()) << all;
+}
+
+// Content names a component or asset by its "type" key, so no reflected field may take that name:
+// such a field could never be set from content.
+TEST(ShippedContent, NoReflectedFieldIsNamedLikeTheTypeKey) {
+    for (const auto& [name, info] : sk::TypeRegistry::instance().all())
+        info->forEachField([&, type = name](const sk::FieldInfo& f, const sk::TypeInfo&) {
+            EXPECT_NE(f.name, "type") << "a field of " << type;
+        });
 }
 
 TEST(ShippedContent, CheckerFailsOnABrokenCopyNamingThePlace) {
