@@ -4,5 +4,6 @@
 namespace game::testing {
 
 SK_REFLECT(FakeFighter) { SK_FIELDS(dead, player); }
+SK_REFLECT(FakeTarget) { SK_FIELDS(player); }
 
 }  // namespace game::testing

@@ -40,6 +40,19 @@ private:
     sk::CallbackList<> died_, hit_;
 };
 
+// What an arena trigger reads of whatever flies in: the player flag.
+class FakeTarget : public sk::Component, public ITarget {
+    SK_OBJECT(FakeTarget, sk::Component)
+public:
+    bool player = false;
+    bool Dead() const override { return false; }
+    void Dead(bool) override {}
+    bool PlayerOrAi() const override { return player; }
+    void MyAction(sk::Vector3) override {}
+    void HitMe(int32_t, ITarget*) override {}
+    sk::Transform* GetMyBodyTarget() override { return transform(); }
+};
+
 class MatchWorld : public CoreWorld {
 protected:
     MatchWorld() { MakeRoster(12, 3); }
