@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +23,19 @@
 #include "game/combat/bullet_pool.h"
 #include "game/combat/health_handler.h"
 #include "game/core/value_assets.h"
+
+// Every allocation of the program is counted, so the combat frame can report what a shot costs.
+namespace combat_bench {
+std::atomic<uint64_t> allocations{0};
+}  // namespace combat_bench
+
+void* operator new(std::size_t size) {
+    combat_bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace combat_bench {
 
@@ -264,7 +279,13 @@ struct BareScene {
 
 void BM_CombatFrame_Game(benchmark::State& state) {
     GameScene scene;
+    const uint64_t shotsBefore = scene.shots, allocationsBefore = allocations.load();
     for (auto _ : state) scene.Frame();
+    const double shots = static_cast<double>(scene.shots - shotsBefore);
+    state.counters["shots_per_frame"] = shots / static_cast<double>(state.iterations());
+    const double allocated = static_cast<double>(allocations.load() - allocationsBefore);
+    state.counters["allocs_per_frame"] = allocated / static_cast<double>(state.iterations());
+    state.counters["allocs_per_shot"] = allocated / std::max(1.0, shots);
     state.counters["bullets"] = scene.Live();
     state.counters["made"] = static_cast<double>(game::BulletPool::Of(scene.world)->madeCount());
 }
@@ -291,7 +312,10 @@ void BM_CombatFrame_GameWithoutBullets(benchmark::State& state) {
     for (game::BulletInitializer* b : scene.world.FindObjectsOfType<game::BulletInitializer>())
         if (b->inFlight()) b->Remove();
     scene.world.Step(kStep);
+    const uint64_t allocationsBefore = allocations.load();
     for (auto _ : state) scene.world.Step(kStep);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CombatFrame_GameWithoutBullets)->Unit(benchmark::kMicrosecond);
 
