@@ -10,6 +10,7 @@
 #include "engine/physics/constant_force.h"
 #include "game/combat/bullet_initializer.h"
 #include "game/combat/bullet_pool.h"
+#include "game/combat/head_shot_particle.h"
 #include "engine/services/haptics.h"
 #include "game/combat/weapon_settings.h"
 #include "game/core/game_event.h"
@@ -340,6 +341,109 @@ TEST_F(ShootingTest, ShotgunClipOfFiveFiresFiftyPelletsWithFiveKicksAndFiveHapti
     EXPECT_EQ(haptics.playedCount() - pulses, 5u);
     EXPECT_EQ(haptics.played().back().type, sk::HapticTypes::HeavyImpact);
     EXPECT_TRUE(gun->GetComponent<InitializeWeaponToShoot>()->usedUp());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(ShootingTest, HeadHitsHurtMoreAndThePlayersRaiseTheHeadShotEvent) {
+    struct Case {
+        bool victimIsPlayer;
+        int damage, expected;
+        bool event;
+    };
+    for (const Case& c : {Case{false, 20, 29, true}, Case{true, 20, 27, false}, Case{false, 10, 14, true}}) {
+        sk::GameObject* victim = Spawn({-10, 0.05f, 0}, c.victimIsPlayer);
+        sk::GameObject* shooter = Spawn({-13, 0.05f, 0}, !c.victimIsPlayer);
+        StartRound();
+        int raised = 0;
+        sk::Transform* reported = nullptr;
+        const sk::Connection watch = world.assets().Find<GameEvent>("HeadshotByPlayer")->OnTransformRequested.Add(
+            [&](sk::Transform* t) {
+                ++raised;
+                reported = t;
+            });
+        sk::Rigidbody* head = Body(victim, "Pelvis/Chest/Head");
+        const sk::Vector3 at = head->position();
+        sk::GameObject* bullet =
+            world.Instantiate(world.assets().FindTemplate("bullets/Bullet"), {at.x - 1.2f, at.y, 0}, sk::Quaternion(1, 0, 0, 0));
+        auto* init = bullet->GetComponent<BulletInitializer>();
+        init->bulletDamage = c.damage;
+        init->bulletPower = 0;
+        init->toIgnore = Target(shooter);
+        init->bulletRigid->setVelocity({60, 0, 0});
+        world.RunSeconds(0.2f);
+        EXPECT_EQ(Health(victim)->Health(), 100 - c.expected) << c.damage;
+        EXPECT_EQ(raised, c.event ? 1 : 0);
+        if (c.event) EXPECT_EQ(reported, head->transform());
+        world.Destroy(victim);
+        world.Destroy(shooter);
+        world.RunFrames(1);
+        gameStarted->Value = false;
+    }
+}
+
+TEST_F(ShootingTest, OwnArmIsFlownThroughAnOpponentsArmTakesPlainDamage) {
+    sk::GameObject* player = Spawn({-10, 0.05f, 0}, true);
+    sk::GameObject* bot = Spawn({-13, 0.05f, 0});
+    StartRound();
+    sk::Rigidbody* arm = Body(player, "Pelvis/Chest/LeftUpperArm");
+    for (sk::GameObject* shooter : {player, bot}) {
+        const sk::Vector3 at = arm->position();
+        sk::GameObject* bullet = world.Instantiate(world.assets().FindTemplate("bullets/Bullet"), {at.x - 1.0f, at.y, 0},
+                                                   sk::Quaternion(1, 0, 0, 0));
+        auto* init = bullet->GetComponent<BulletInitializer>();
+        init->bulletDamage = 9;
+        init->bulletPower = 0;
+        init->toIgnore = Target(shooter);
+        init->bulletRigid->setVelocity({40, 0, 0});
+        sk::Ref<sk::GameObject> ref(bullet);
+        world.RunFrames(8);
+        if (shooter == player) {
+            EXPECT_EQ(Health(player)->Health(), 100);
+            EXPECT_TRUE(ref);  // the contact is ignored and the bullet flies on
+            EXPECT_FALSE(init->usedUp());
+            world.Destroy(bullet);
+        } else {
+            EXPECT_EQ(Health(player)->Health(), 91);
+        }
+        world.RunFrames(1);
+    }
+}
+
+TEST_F(ShootingTest, AfterTheRoundBulletsPassWithoutEffect) {
+    sk::GameObject* b = Spawn({-10, 0.05f, 0});
+    StartRound();
+    world.assets().Find<BoolValue>("GameOver")->Value = true;
+    const sk::Vector3 at = Body(b, "Pelvis/Chest")->position();
+    sk::GameObject* bullet =
+        world.Instantiate(world.assets().FindTemplate("bullets/Bullet"), {at.x - 1.5f, at.y, 0}, sk::Quaternion(1, 0, 0, 0));
+    bullet->GetComponent<BulletInitializer>()->bulletDamage = 30;
+    bullet->GetComponent<BulletInitializer>()->bulletRigid->setVelocity({40, 0, 0});
+    world.RunSeconds(0.3f);
+    world.assets().Find<BoolValue>("GameOver")->Value = false;
+    EXPECT_EQ(Health(b)->Health(), 100);
+    EXPECT_FALSE(bullet->GetComponent<BulletInitializer>()->usedUp());
+}
+
+TEST_F(ShootingTest, HeadShotSparkJumpsToTheLatestHeadAndFollowsItThreeSeconds) {
+    sk::GameObject* a = Spawn({-12, 0.05f, 0});
+    sk::GameObject* b = Spawn({-6, 0.05f, 0});
+    StartRound();
+    auto* spark = world.CreateGameObject("Spark")->AddComponent<HeadShotParticle>();
+    sk::Transform* first = a->transform()->Find("Pelvis/Chest/Head");
+    sk::Transform* second = b->transform()->Find("Pelvis/Chest/Head");
+    spark->OnParticleRequest(first);
+    world.RunSeconds(1.0f);
+    spark->OnParticleRequest(second);
+    world.RunSeconds(2.5f);
+    EXPECT_TRUE(spark->running());
+    EXPECT_LT(glm::length(spark->transform()->position() - second->position()), 1e-3f);
+    world.RunSeconds(0.7f);
+    EXPECT_FALSE(spark->running());
 }
 
 }  // namespace
