@@ -4,15 +4,15 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "engine/core/content.h"
+#include "engine/core/layers.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -23,19 +23,6 @@
 #include "game/combat/bullet_pool.h"
 #include "game/combat/health_handler.h"
 #include "game/core/value_assets.h"
-
-// Every allocation of the program is counted, so the combat frame can report what a shot costs.
-namespace combat_bench {
-std::atomic<uint64_t> allocations{0};
-}  // namespace combat_bench
-
-void* operator new(std::size_t size) {
-    combat_bench::allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace combat_bench {
 
@@ -147,7 +134,12 @@ struct BareScene {
     std::vector<Trigger> triggers;
     std::vector<Vector3> chests;
     uint64_t shots = 0;
-    enum : int { kBodyGroup = 1, kBulletGroup = 2, kTriggerGroup = 4 };
+    // Collision filtering as the game's layers have it: one group bit per layer, and the mask of
+    // the layers that one collides with.
+    sk::LayerTable* layers = nullptr;
+    int bulletLayer = 0;
+    int group(int layer) const { return static_cast<int>(1u << layer); }
+    int mask(int layer) const { return static_cast<int>(layers->collisionMask(layer)); }
 
     static btVector3 bt(const Vector3& v) { return {v.x, v.y, v.z}; }
     static btQuaternion bt(const sk::Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -160,6 +152,8 @@ struct BareScene {
     }
 
     explicit BareScene(GameScene& game, int bulletsInFlight = kBullets) : target(bulletsInFlight), chests(game.chests) {
+        layers = &game.world.layers();
+        bulletLayer = game.bulletTemplate->layer();
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = 20;
         std::map<const sk::Rigidbody*, btRigidBody*> mirror;
@@ -188,7 +182,8 @@ struct BareScene {
                 mirror[rb] = body;
                 if (auto* f = rb->GetComponent<sk::ConstantForce>()) hover.emplace_back(body, bt(f->force));
             }
-            world.addRigidBody(body, kBodyGroup, kBodyGroup | kBulletGroup | kTriggerGroup);
+            const int layer = rb ? rb->gameObject()->layer() : c->gameObject()->layer();
+            world.addRigidBody(body, group(layer), mask(layer));
         }
         for (sk::Collider* c : game.world.FindObjectsOfType<sk::Collider>()) {
             if (!c->isTrigger() || !c->enabled()) continue;
@@ -204,7 +199,7 @@ struct BareScene {
                 t.carrier = mirror[rb];
                 t.offset = t.carrier->getWorldTransform().inverse() * pose;
             }
-            world.addCollisionObject(t.object.get(), kTriggerGroup, kBodyGroup);
+            world.addCollisionObject(t.object.get(), group(c->gameObject()->layer()), mask(c->gameObject()->layer()));
             triggers.push_back(std::move(t));
         }
         for (sk::CharacterJoint* j : game.world.FindObjectsOfType<sk::CharacterJoint>()) {
@@ -243,7 +238,7 @@ struct BareScene {
         body->setCcdMotionThreshold(0.025f);
         body->setCcdSweptSphereRadius(0.04f);
         body->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(body.get(), kBulletGroup, kBodyGroup);
+        world.addRigidBody(body.get(), group(bulletLayer), mask(bulletLayer));
         bullets.push_back({std::move(body), 0});
     }
 
@@ -279,11 +274,11 @@ struct BareScene {
 
 void BM_CombatFrame_Game(benchmark::State& state) {
     GameScene scene;
-    const uint64_t shotsBefore = scene.shots, allocationsBefore = allocations.load();
+    const uint64_t shotsBefore = scene.shots, allocationsBefore = AllocationCount();
     for (auto _ : state) scene.Frame();
     const double shots = static_cast<double>(scene.shots - shotsBefore);
     state.counters["shots_per_frame"] = shots / static_cast<double>(state.iterations());
-    const double allocated = static_cast<double>(allocations.load() - allocationsBefore);
+    const double allocated = static_cast<double>(AllocationCount() - allocationsBefore);
     state.counters["allocs_per_frame"] = allocated / static_cast<double>(state.iterations());
     state.counters["allocs_per_shot"] = allocated / std::max(1.0, shots);
     state.counters["bullets"] = scene.Live();
@@ -312,10 +307,10 @@ void BM_CombatFrame_GameWithoutBullets(benchmark::State& state) {
     for (game::BulletInitializer* b : scene.world.FindObjectsOfType<game::BulletInitializer>())
         if (b->inFlight()) b->Remove();
     scene.world.Step(kStep);
-    const uint64_t allocationsBefore = allocations.load();
+    const uint64_t allocationsBefore = AllocationCount();
     for (auto _ : state) scene.world.Step(kStep);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CombatFrame_GameWithoutBullets)->Unit(benchmark::kMicrosecond);
 

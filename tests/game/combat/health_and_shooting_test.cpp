@@ -378,7 +378,9 @@ TEST_F(ShootingTest, HeadHitsHurtMoreAndThePlayersRaiseTheHeadShotEvent) {
         world.RunSeconds(0.2f);
         EXPECT_EQ(Health(victim)->Health(), 100 - c.expected) << c.damage;
         EXPECT_EQ(raised, c.event ? 1 : 0);
-        if (c.event) EXPECT_EQ(reported, head->transform());
+        if (c.event) {
+            EXPECT_EQ(reported, head->transform());
+        }
         world.Destroy(victim);
         world.Destroy(shooter);
         world.RunFrames(1);
