@@ -37,17 +37,6 @@ namespace {
 
 constexpr const char* kLogFile = "skyknock.log";
 
-// The content folder: the one asked for, else ./content, else the one next to the build tree.
-fs::path findContent(const std::string& asked) {
-    if (!asked.empty()) return asked;
-    if (const char* env = std::getenv("SKYKNOCK_CONTENT"); env && *env) return env;
-    if (fs::exists("content/build.json")) return "content";
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        if (fs::exists(dir / "content/build.json")) return dir / "content";
-    return "content";
-}
 
 // A data folder that lives as long as the run.
 struct ScratchFolder {
@@ -168,9 +157,20 @@ bool optionsMakeSense(const SessionOptions& o) {
 
 }  // namespace
 
+fs::path FindContent(const std::string& asked) {
+    if (!asked.empty()) return asked;
+    if (const char* env = std::getenv("SKYKNOCK_CONTENT"); env && *env) return env;
+    if (fs::exists("content/build.json")) return "content";
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (fs::exists(dir / "content/build.json")) return dir / "content";
+    return "content";
+}
+
 int RunSession(const SessionOptions& options) {
     if (!optionsMakeSense(options)) return 2;
-    const fs::path contentRoot = findContent(options.contentDir);
+    const fs::path contentRoot = FindContent(options.contentDir);
     if (!fs::exists(contentRoot / "build.json")) {
         std::fprintf(stderr, "skyknock: no content at %s (expected %s)\n", contentRoot.string().c_str(),
                      (contentRoot / "build.json").string().c_str());

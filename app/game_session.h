@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: content, data folder, the first scene and the frame loop.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace skyknock {
@@ -32,6 +33,10 @@ struct SessionOptions {
     int rounds = 5;
     WindowSettings window;
 };
+
+// The content folder: the one asked for, else $SKYKNOCK_CONTENT, else ./content, else the one
+// next to the build tree.
+std::filesystem::path FindContent(const std::string& asked);
 
 // Returns the process exit code.
 int RunSession(const SessionOptions& options);

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "app/game_session.h"
+#include "app/simulator/simulate.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ CLI::Validator WholeNumber(T min, T max) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The balance simulator has options of its own.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "simulate" || std::string_view(argv[i]) == "--simulate")
+            return skyknock::sim::SimulateMain(argc, argv);
     skyknock::SessionOptions options;
     CLI::App cli{"Skyknock: ragdoll jet-pack fighters in a knockout tournament."};
     auto* headless = cli.add_flag("--headless", options.headless, "Run without a window or GPU (simulation, tests)");
@@ -60,6 +66,8 @@ int main(int argc, char** argv) {
     cli.add_option("--rounds", options.rounds,
                    "Headless autoplay: rounds to play to their end (default 5), each reported on a line")
         ->check(WholeNumber(1, 100000));
+    bool simulate = false;  // handled above; listed here for --help
+    cli.add_flag("--simulate", simulate, "Balance simulator: many seeded autoplay runs in parallel (skyknock simulate --help)");
     cli.add_flag("--verbose", options.verbose, "Show every log line on the terminal (default: warnings and errors)");
     CLI11_PARSE(cli, argc, argv);
     options.seedGiven = seed->count() > 0;

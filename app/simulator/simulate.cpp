@@ -1,0 +1,486 @@
+#include "app/simulator/simulate.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/autopilot.h"
+#include "app/game_session.h"
+#include "app/simulator/sim_chart.h"
+#include "app/window_app.h"
+#include "engine/core/callback_list.h"
+#include "engine/core/content.h"
+#include "engine/core/data_folder.h"
+#include "engine/core/game_object.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/services/wall_clock.h"
+#include "game/core/game_event.h"
+#include "game/core/value_assets.h"
+#include "game/match/knockout_data_handler.h"
+#include "game/match/levle_loader.h"
+
+namespace skyknock::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+// A round that has not begun after this much game time (a screen nobody could press through)
+// is stopped as capped too.
+constexpr double kStartLimit = 60;
+
+// A data folder for one run, removed with it.
+struct RunFolder {
+    RunFolder() {
+        std::string pattern = (fs::temp_directory_path() / "skyknock-simulate-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    fs::path path;
+};
+
+int ValueOf(sk::World& world, const char* name) {
+    auto* v = world.assets().Find<game::IntValue>(name);
+    return v ? v->Value : 0;
+}
+
+// One new player's run of rounds, in a world of its own. Calls `report` after each round.
+struct Run {
+    // The folder outlives the store, the store the world that saves to it.
+    RunFolder folder;
+    std::unique_ptr<sk::Preferences> preferences;
+    sk::World world;
+    std::unique_ptr<sk::Content> content;
+    double stepped = 0;
+
+    bool Open(const SimulateOptions& options, const fs::path& contentRoot, uint64_t seed, std::string* error) {
+        if (folder.path.empty()) {
+            *error = "cannot make a temporary data folder";
+            return false;
+        }
+        preferences = sk::Preferences::Open(folder.path / sk::kPreferencesFile, error);
+        if (!preferences) return false;
+        world.MakeCurrent();
+        world.setPreferences(preferences.get());
+        world.random().InitState(seed);
+        sk::WallClock::Install(world, sk::WallClock::Source::Simulated);
+        content = std::make_unique<sk::Content>(contentRoot);
+        if (!content->Load(world)) {
+            *error = "the content has problems; run skyknock --check-content for the full list";
+            if (!content->errors().empty()) *error += " (first: " + content->errors().front().toString() + ")";
+            return false;
+        }
+        if (!ApplyOverrides(world, options.overrides, error)) return false;
+        world.scenes().LoadScene(0);
+        InstallHeadlessPresentation(world);
+        return true;
+    }
+
+    void Step() {
+        world.Step(kDt);
+        stepped += kDt;
+    }
+
+    bool boardBusy() {
+        for (auto* board : world.FindObjectsOfType<game::KnockoutDataHandler>())
+            if (board->resultPending()) return true;
+        return false;
+    }
+
+    std::string arena() {
+        for (auto* loader : world.FindObjectsOfType<game::LevleLoader>())
+            if (sk::GameObject* placed = loader->placedLevel()) return placed->name();
+        return {};
+    }
+
+    RoundResult PlayRound(int index, int roundNumber, uint64_t seed, double cap) {
+        using game::GameEvent;
+        RoundResult r;
+        r.run = index;
+        r.round = roundNumber;
+        r.level = ValueOf(world, "PlayerLevel");
+        r.onboarding = ValueOf(world, "Onboarding") == 0;
+        const int coinsBefore = ValueOf(world, "Coins");
+        enum class End { None, Won, Lost, Knockout } end = End::None;
+        std::vector<sk::Connection> hooks;
+        auto hook = [&](const char* name, auto fn) {
+            if (auto* e = world.assets().Find<GameEvent>(name)) hooks.push_back(e->OnRaise.Add(fn));
+        };
+        hook("OnRoundLost", [&] { end = End::Lost; });
+        hook("OnRoundFinished", [&] { if (end == End::None) end = End::Won; });
+        hook("OnGameWonKnockoutVictory", [&] { end = End::Knockout; });
+        hook("OnPlayerKilledAi", [&] { ++r.kills; });
+        auto* started = world.assets().Find<game::BoolValue>("GameStarted");
+
+        Autopilot pilot(world, Autopilot::Plan::Fight, seed);
+        double startedAt = -1;
+        const double begun = world.clock().frameTime;
+        bool capped = false;
+        while (end == End::None) {
+            pilot.Update(world);
+            Step();
+            const double now = world.clock().frameTime;
+            if (startedAt < 0 && started && started->Value) {
+                startedAt = now;
+                r.arena = arena();
+            }
+            if ((startedAt >= 0 && now - startedAt >= cap) || (startedAt < 0 && now - begun >= kStartLimit)) {
+                capped = true;
+                break;
+            }
+        }
+        r.seconds = capped ? cap : world.clock().frameTime - startedAt;
+        if (r.arena.empty()) r.arena = arena();
+        r.outcome = capped ? Outcome::Capped : end == End::Lost ? Outcome::Lost : Outcome::Won;
+        r.knockout = end == End::Knockout && !r.onboarding;
+        r.deaths = end == End::Lost ? 1 : 0;
+        // The round's end shows for a moment and the knockout board applies a won round before
+        // the restart button does anything, as for a person.
+        if (!capped) {
+            for (int i = 0; i < 60; ++i) pilot.Update(world), Step();
+            for (int i = 0; i < 600 && boardBusy(); ++i) pilot.Update(world), Step();
+        }
+        hooks.clear();
+        r.coins = ValueOf(world, "Coins") - coinsBefore;
+        r.damageLevel = ValueOf(world, "DamageLevel");
+        r.healthLevel = ValueOf(world, "HealthLevel");
+        r.moneyLevel = ValueOf(world, "MoneyLevel");
+        pilot.Release(world);
+        world.scenes().LoadScene(0);
+        Step();
+        return r;
+    }
+};
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A worker: takes run indices from `jobs` (4 bytes each) until it closes, and writes a line of
+// JSON per round, and one per finished run, to `out`.
+int Work(const SimulateOptions& options, const fs::path& contentRoot, int jobs, int out) {
+    sk::log::SetMinimumLevel(sk::LogLevel::Error);
+    for (;;) {
+        int32_t index = -1;
+        const ssize_t n = ::read(jobs, &index, sizeof index);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != sizeof index) return 0;
+        const uint64_t seed = RunSeed(options.seed, index);
+        std::string error;
+        auto run = std::make_unique<Run>();
+        if (!run->Open(options, contentRoot, seed, &error)) {
+            WriteAll(out, Json{{"failed", index}, {"error", error}}.dump() + "\n");
+            return 1;
+        }
+        for (int round = 1; round <= options.rounds; ++round) {
+            const RoundResult r = run->PlayRound(index, round, seed * 1000003u + static_cast<uint64_t>(round), options.capSeconds);
+            if (!WriteAll(out, ToJson(r).dump() + "\n")) return 1;
+        }
+        if (!WriteAll(out, Json{{"done", index}, {"simulated", run->stepped}}.dump() + "\n")) return 1;
+    }
+}
+
+std::string Clock(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return "--:--";
+    const int s = static_cast<int>(std::lround(seconds));
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
+    return text;
+}
+
+// Rounds done, rounds per second and time left, redrawn in place on a terminal, a line now and
+// then elsewhere.
+class Progress {
+public:
+    Progress(bool on, int total) : on_(on), total_(total), tty_(isatty(2)) {}
+    void Show(int done, double wall, bool last = false) {
+        if (!on_) return;
+        const int tenth = total_ > 0 ? done * 10 / total_ : 10;
+        if (!tty_ && tenth == shownTenth_ && (!last || done == shownDone_)) return;
+        if (tty_ && !last && wall - shownAt_ < 0.2) return;
+        shownTenth_ = tenth;
+        shownDone_ = done;
+        shownAt_ = wall;
+        const double rate = wall > 0 ? done / wall : 0;
+        const double left = rate > 0 ? (total_ - done) / rate : -1;
+        constexpr int kWidth = 30;
+        const int filled = total_ > 0 ? done * kWidth / total_ : kWidth;
+        std::string bar(static_cast<size_t>(filled), '#');
+        bar += std::string(static_cast<size_t>(kWidth - filled), '.');
+        std::fprintf(stderr, "%s[%s] %d/%d rounds, %.1f rounds/s, %s left%s", tty_ ? "\r" : "", bar.c_str(), done,
+                     total_, rate, Clock(left).c_str(), tty_ && !last ? "" : "\n");
+        std::fflush(stderr);
+    }
+
+private:
+    bool on_;
+    int total_;
+    bool tty_;
+    int shownTenth_ = -1;
+    int shownDone_ = -1;
+    double shownAt_ = -1;
+};
+
+}  // namespace
+
+uint64_t RunSeed(uint64_t seed, int index) {
+    // splitmix64 of the pair: neighbouring indices give unrelated seeds.
+    uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(index) + 1;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+bool Simulate(const SimulateOptions& options, SimulateResult& result, std::string* error) {
+    const fs::path contentRoot = FindContent(options.contentDir);
+    if (!fs::exists(contentRoot / "build.json")) {
+        *error = "no content at " + contentRoot.string();
+        return false;
+    }
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    int workers = options.workers > 0 ? options.workers : static_cast<int>(std::max(1L, cores));
+    workers = std::max(1, std::min(workers, options.runs));
+    result = {};
+    result.workers = workers;
+
+    int jobs[2];
+    if (pipe(jobs) != 0) {
+        *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    std::fflush(nullptr);
+    struct Worker {
+        pid_t pid = -1;
+        int fd = -1;
+        std::string pending;
+    };
+    std::vector<Worker> pool(static_cast<size_t>(workers));
+    for (auto& w : pool) {
+        int out[2];
+        if (pipe(out) != 0) {
+            *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+            return false;
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            *error = std::string("cannot start a worker: ") + std::strerror(errno);
+            return false;
+        }
+        if (pid == 0) {
+            ::close(jobs[1]);
+            ::close(out[0]);
+            for (auto& other : pool)
+                if (other.fd >= 0) ::close(other.fd);
+            const int code = Work(options, contentRoot, jobs[0], out[1]);
+            ::close(out[1]);
+            std::fflush(nullptr);
+            _exit(code);
+        }
+        ::close(out[1]);
+        w.pid = pid;
+        w.fd = out[0];
+    }
+    ::close(jobs[0]);
+    // Every index up front: a write of one index is atomic, so each goes to exactly one worker.
+    // The pipe holds thousands; beyond that the writes wait for the workers to take some.
+    signal(SIGPIPE, SIG_IGN);
+    for (int32_t i = 0; i < options.runs; ++i)
+        if (!WriteAll(jobs[1], std::string(reinterpret_cast<const char*>(&i), sizeof i))) break;
+    ::close(jobs[1]);
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
+    Progress progress(options.progress, options.runs * options.rounds);
+    std::map<int, std::vector<RoundResult>> byRun;
+    int finishedRuns = 0, done = 0;
+    std::string failure;
+    int open = workers;
+    while (open > 0) {
+        std::vector<pollfd> fds;
+        std::vector<Worker*> owners;
+        for (auto& w : pool)
+            if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0}), owners.push_back(&w);
+        const int ready = poll(fds.data(), fds.size(), 500);
+        if (ready < 0 && errno != EINTR) break;
+        for (size_t k = 0; k < fds.size(); ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Worker& w = *owners[k];
+            char buffer[8192];
+            const ssize_t n = ::read(w.fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(w.fd);
+                w.fd = -1;
+                --open;
+                continue;
+            }
+            w.pending.append(buffer, static_cast<size_t>(n));
+            for (size_t eol; (eol = w.pending.find('\n')) != std::string::npos;) {
+                const Json line = Json::parse(w.pending.substr(0, eol), nullptr, false);
+                w.pending.erase(0, eol + 1);
+                RoundResult r;
+                if (line.is_object() && line.contains("done")) {
+                    ++finishedRuns;
+                    result.simulatedSeconds += line.value("simulated", 0.0);
+                } else if (line.is_object() && line.contains("failed")) {
+                    if (failure.empty()) failure = line.value("error", std::string("a worker failed"));
+                } else if (FromJson(line, r)) {
+                    byRun[r.run].push_back(std::move(r));
+                    ++done;
+                }
+            }
+        }
+        progress.Show(done, wall());
+    }
+    for (auto& w : pool) {
+        int status = 0;
+        while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (failure.empty() && WIFSIGNALED(status))
+            failure = "a worker stopped on signal " + std::to_string(WTERMSIG(status)) + " (" +
+                      strsignal(WTERMSIG(status)) + ")";
+    }
+    result.wallSeconds = wall();
+    progress.Show(done, result.wallSeconds, true);
+    if (failure.empty() && finishedRuns != options.runs)
+        failure = std::to_string(options.runs - finishedRuns) + " runs did not finish";
+    for (auto& [run, list] : byRun)
+        for (auto& r : list) result.rounds.push_back(std::move(r));
+    if (!failure.empty()) {
+        *error = failure;
+        return false;
+    }
+    return true;
+}
+
+int SimulateMain(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) != "simulate" && std::string_view(argv[i]) != "--simulate") args.emplace_back(argv[i]);
+    std::reverse(args.begin(), args.end());  // CLI11 takes a vector in reverse order
+
+    SimulateOptions options;
+    std::vector<std::string> sets;
+    bool quiet = false;
+    CLI::App cli{"skyknock simulate: plays many seeded runs headless with the autopilot and reports the balance."};
+    cli.add_option("--runs", options.runs, "New players to simulate, each on a fresh data folder (default 20)")
+        ->check(CLI::Range(1, 100000));
+    cli.add_option("--rounds", options.rounds, "Rounds each player plays in a row, the onboarding round first (default 12)")
+        ->check(CLI::Range(1, 10000));
+    cli.add_option("--workers", options.workers, "Worker processes (default: one per core)")->check(CLI::Range(1, 1024));
+    cli.add_option("--seed", options.seed, "Seed the runs' seeds come from (default 1)");
+    cli.add_option("--cap", options.capSeconds,
+                   "Seconds of play after which the simulator stops a round and counts it as capped (default 180)")
+        ->check(CLI::Range(1.0, 100000.0));
+    cli.add_option("--content", options.contentDir, "Content folder to load (default: ./content)");
+    cli.add_option("--json", options.jsonFile, "Write the report and every round as JSON to FILE");
+    cli.add_option("--chart", options.chartFile, "Draw win rate and round length by level as a PNG to FILE");
+    cli.add_option("--set", sets, "Override designer data for this run: Asset.field=value (repeatable)");
+    cli.add_flag("--quiet", quiet, "No progress bar");
+    try {
+        cli.parse(args);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    options.progress = !quiet;
+    for (const std::string& text : sets) {
+        Override o;
+        std::string error;
+        if (!ParseOverride(text, o, &error)) {
+            std::fprintf(stderr, "skyknock simulate: %s\n", error.c_str());
+            return 2;
+        }
+        options.overrides.push_back(std::move(o));
+    }
+    // Unknown assets and fields are refused before any worker starts.
+    if (!options.overrides.empty()) {
+        sk::World world;
+        sk::Content content(FindContent(options.contentDir));
+        sk::log::SetMinimumLevel(sk::LogLevel::Error);
+        if (!content.Load(world)) {
+            std::fprintf(stderr, "skyknock simulate: the content has problems; run skyknock --check-content\n");
+            return 2;
+        }
+        std::string error;
+        if (!ApplyOverrides(world, options.overrides, &error)) {
+            std::fprintf(stderr, "skyknock simulate: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    SimulateResult result;
+    std::string error;
+    if (!Simulate(options, result, &error)) {
+        std::fprintf(stderr, "skyknock simulate: %s\n", error.c_str());
+        return 1;
+    }
+    const Report report = Summarise(result.rounds, options.capSeconds);
+    std::printf("%s", FormatTable(report).c_str());
+    std::printf("\n%.0f simulated s in %.1f wall s on %d workers: %.0f simulated s per wall s (%.1f per worker)\n",
+                result.simulatedSeconds, result.wallSeconds, result.workers,
+                result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds : 0,
+                result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds / result.workers : 0);
+    if (!options.jsonFile.empty()) {
+        Json out = ToJson(report);
+        Json list = Json::array();
+        for (const auto& r : result.rounds) list.push_back(ToJson(r));
+        out["seed"] = options.seed;
+        out["roundsPerRun"] = options.rounds;
+        Json sets = Json::array();
+        for (const auto& o : options.overrides) sets.push_back(o.asset + "." + o.field + "=" + o.value);
+        out["overrides"] = sets;
+        out["roundList"] = list;
+        std::ofstream file(options.jsonFile);
+        file << out.dump(2) << "\n";
+        if (!file) {
+            std::fprintf(stderr, "skyknock simulate: cannot write %s\n", options.jsonFile.c_str());
+            return 1;
+        }
+    }
+    if (!options.chartFile.empty()) {
+        std::string chartError;
+        if (!WriteChart(report, options.chartFile, &chartError)) {
+            std::fprintf(stderr, "skyknock simulate: %s\n", chartError.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace skyknock::sim
