@@ -75,11 +75,11 @@ const Glyph* Find(char c) {
 }
 
 constexpr uint32_t kBackground = 0xFFFFFF;
-constexpr uint32_t kInk = 0x202428;
+constexpr uint32_t kInk = kInkColour;
 constexpr uint32_t kGrid = 0xE2E5EA;
 constexpr uint32_t kTarget = 0xDDF3E4;  // the band a designer aims for
-constexpr uint32_t kWinBar = 0x3A7BD5;
-constexpr uint32_t kLengthBar = 0xE07B39;
+constexpr uint32_t kWinBar = kWinRateColour;
+constexpr uint32_t kLengthBar = kLengthColour;
 constexpr uint32_t kWhisker = 0x5A4030;
 constexpr uint32_t kMuted = 0x7A808A;
 

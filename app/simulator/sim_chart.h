@@ -9,6 +9,11 @@
 
 namespace skyknock::sim {
 
+// The bars' colours: win rate, and the median round length.
+inline constexpr uint32_t kWinRateColour = 0x3A7BD5;
+inline constexpr uint32_t kLengthColour = 0xE07B39;
+inline constexpr uint32_t kInkColour = 0x202428;
+
 // RGBA pixels, first row at the top.
 struct Canvas {
     int width = 0, height = 0;

@@ -1,5 +1,7 @@
 #include "app/simulator/sim_overrides.h"
 
+#include <algorithm>
+
 #include "engine/core/asset.h"
 #include "engine/core/asset_store.h"
 #include "engine/core/json.h"
@@ -107,6 +109,12 @@ bool ApplyOverrides(sk::World& world, const std::vector<Override>& overrides, st
             return fail("--set " + overrides[i].asset + "." + overrides[i].field + "=" + overrides[i].value + ": " +
                         errors.front().message + " (the field is " + t.field->typeName + ")");
     }
+    // Assets work out what they derive from their fields (a curve's table of levels) when they
+    // are enabled after loading; enable the changed ones again, once each, as if loaded so.
+    std::vector<sk::Asset*> changed;
+    for (const Target& t : targets)
+        if (std::find(changed.begin(), changed.end(), t.asset) == changed.end()) changed.push_back(t.asset);
+    for (sk::Asset* asset : changed) asset->OnEnable();
     return true;
 }
 

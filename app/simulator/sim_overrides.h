@@ -19,7 +19,9 @@ struct Override {
 bool ParseOverride(const std::string& text, Override& out, std::string* error);
 
 // Sets every override on the world's assets; false with a message naming the first unknown
-// asset or field, or the value the field cannot take. Nothing is set unless all apply.
+// asset or field, or the value the field cannot take. Nothing is set unless all apply. Changed
+// assets are enabled again, so what they derive from their fields follows. Meant for freshly
+// loaded content, before the first scene.
 bool ApplyOverrides(sk::World& world, const std::vector<Override>& overrides, std::string* error);
 
 }  // namespace skyknock::sim

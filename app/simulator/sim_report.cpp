@@ -80,6 +80,8 @@ Json ToJson(const RoundResult& r) {
                 {"kills", r.kills},
                 {"deaths", r.deaths},
                 {"coins", r.coins},
+                {"healthLeft", r.healthLeft},
+                {"damageDealt", r.damageDealt},
                 {"damageLevel", r.damageLevel},
                 {"healthLevel", r.healthLevel},
                 {"moneyLevel", r.moneyLevel}};
@@ -104,6 +106,8 @@ bool FromJson(const Json& j, RoundResult& out) {
         r.kills = j.at("kills").get<int>();
         r.deaths = j.at("deaths").get<int>();
         r.coins = j.at("coins").get<int>();
+        r.healthLeft = j.at("healthLeft").get<int>();
+        r.damageDealt = j.at("damageDealt").get<int>();
         r.damageLevel = j.at("damageLevel").get<int>();
         r.healthLevel = j.at("healthLevel").get<int>();
         r.moneyLevel = j.at("moneyLevel").get<int>();
@@ -152,6 +156,12 @@ Report Summarise(const std::vector<RoundResult>& input, double capSeconds) {
     report.killsPerRound = Mean(rounds, [](const RoundResult& r) { return r.kills; });
     report.deathsPerRound = Mean(rounds, [](const RoundResult& r) { return r.deaths; });
     report.coinsPerRound = Mean(rounds, [](const RoundResult& r) { return r.coins; });
+    report.damagePerRound = Mean(rounds, [](const RoundResult& r) { return r.damageDealt; });
+    {
+        double sum = 0;
+        for (const auto& r : rounds) sum += r.outcome == Outcome::Won ? r.healthLeft : 0;
+        report.healthLeftWhenWon = report.all.won ? sum / report.all.won : 0;
+    }
     for (const auto& [level, list] : byLevel) report.byLevel.push_back(Group(std::to_string(level), level, list));
     for (const auto& [arena, list] : byArena) report.byArena.push_back(Group(arena, 0, list));
 
@@ -217,8 +227,9 @@ std::string FormatTable(const Report& r) {
     std::snprintf(buf, sizeof buf, "round length: p10 %.1f s, median %.1f s, p90 %.1f s", r.secondsP10, r.secondsP50,
                   r.secondsP90);
     line(buf);
-    std::snprintf(buf, sizeof buf, "per round: %.2f kills, %.2f deaths, %.1f coins", r.killsPerRound,
-                  r.deathsPerRound, r.coinsPerRound);
+    std::snprintf(buf, sizeof buf,
+                  "per round: %.2f kills, %.2f deaths, %.1f coins, %.0f damage to opponents; health left after a win: %.0f",
+                  r.killsPerRound, r.deathsPerRound, r.coinsPerRound, r.damagePerRound, r.healthLeftWhenWon);
     line(buf);
     line("");
     auto groups = [&](const char* title, const std::vector<GroupRow>& rows) {
@@ -286,7 +297,12 @@ Json ToJson(const Report& r) {
                 {"onboarding", rate(r.onboarding)},
                 {"firstTournament", rate(r.early)},
                 {"roundSeconds", {{"p10", r.secondsP10}, {"p50", r.secondsP50}, {"p90", r.secondsP90}}},
-                {"perRound", {{"kills", r.killsPerRound}, {"deaths", r.deathsPerRound}, {"coins", r.coinsPerRound}}},
+                {"perRound",
+                 {{"kills", r.killsPerRound},
+                  {"deaths", r.deathsPerRound},
+                  {"coins", r.coinsPerRound},
+                  {"damageToOpponents", r.damagePerRound}}},
+                {"healthLeftWhenWon", r.healthLeftWhenWon},
                 {"byLevel", groups(r.byLevel, true)},
                 {"byArena", groups(r.byArena, false)},
                 {"knockoutVictories", knockouts},

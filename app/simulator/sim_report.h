@@ -26,6 +26,8 @@ struct RoundResult {
     int kills = 0;          // opponents the player knocked out
     int deaths = 0;         // times the player was knocked out
     int coins = 0;          // coins gained over the round and its end
+    int healthLeft = 0;     // the player's health at the end
+    int damageDealt = 0;    // health the opponents lost, to anyone
     // Upgrade levels after the round.
     int damageLevel = 0, healthLevel = 0, moneyLevel = 0;
 };
@@ -76,7 +78,8 @@ struct Report {
     double capSeconds = 0;
     Rate all, onboarding, early;  // early: the first tournament's rounds (level 1), after onboarding
     double secondsP10 = 0, secondsP50 = 0, secondsP90 = 0;
-    double killsPerRound = 0, deathsPerRound = 0, coinsPerRound = 0;
+    double killsPerRound = 0, deathsPerRound = 0, coinsPerRound = 0, damagePerRound = 0;
+    double healthLeftWhenWon = 0;  // the player's mean health at the end of a won round
     std::vector<GroupRow> byLevel, byArena;
     std::vector<KnockoutRow> knockouts;
     std::vector<UpgradeRow> upgrades;  // at the end of each run

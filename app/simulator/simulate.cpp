@@ -36,6 +36,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/services/wall_clock.h"
+#include "game/combat/health_handler.h"
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
 #include "game/match/knockout_data_handler.h"
@@ -169,6 +170,10 @@ struct Run {
             for (int i = 0; i < 600 && boardBusy(); ++i) pilot.Update(world), Step();
         }
         hooks.clear();
+        for (auto* fighter : world.FindObjectsOfType<game::HealthHandler>()) {
+            if (fighter->PlayerAi()) r.healthLeft = std::max(0, fighter->Health());
+            else r.damageDealt += fighter->startHealth() - std::max(0, fighter->Health());
+        }
         r.coins = ValueOf(world, "Coins") - coinsBefore;
         r.damageLevel = ValueOf(world, "DamageLevel");
         r.healthLevel = ValueOf(world, "HealthLevel");
