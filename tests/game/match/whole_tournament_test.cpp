@@ -17,6 +17,7 @@
 #include "game/match/knockout_data.h"
 #include "game/match/knockout_data_handler.h"
 #include "game/match/levle_loader.h"
+#include "game/match/victory_presentation.h"
 #include "tests/game/match/shipped_fixture.h"
 
 namespace game {
@@ -96,6 +97,10 @@ TEST_F(WholeTournament, OnboardingThenFourRoundsToAKnockoutVictory) {
     EXPECT_EQ(Asset<IntValue>("Onboarding")->Value, 1);
     EXPECT_EQ(Asset<IntValue>("PlayerLevel")->Value, 1);
     EXPECT_TRUE(world->scenes().loadedScenes().size() >= 2) << "the win scene is added on top";
+    world->RunSeconds(0.3f);
+    auto* stand = world->FindObjectOfType<WinStandHandler>();
+    ASSERT_NE(stand, nullptr);
+    EXPECT_TRUE(stand->myElements->activeSelf()) << "the stand rises under the winner";
 
     // The tournament: rounds 1-3 are won rounds, round 4 the knockout victory.
     const char* levels[] = {"Arena02", "Arena02", "Arena02", "Arena02"};
