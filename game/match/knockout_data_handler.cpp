@@ -1,9 +1,15 @@
 #include "game/match/knockout_data_handler.h"
 
+#include <algorithm>
+
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
 #include "engine/services/haptics.h"
 #include "game/core/game_event.h"
+#include "engine/ui/image.h"
+#include "game/match/enemy_data_ui_reader.h"
 #include "game/match/knockout_data.h"
 #include "game/services/haptic_handler.h"
 
@@ -11,13 +17,15 @@ namespace game {
 
 SK_REFLECT(KnockoutDataHandler) {
     SK_FIELDS(knockoutData, triggerSave, groupHolder, calculationDelay);
-    SK_METHODS(OnKnockoutOpen, ApplyRoundResult);
+    SK_METHODS(OnKnockoutOpen, ApplyRoundResult, SetMyMaterials, SetDefeatedEnemies);
 }
 
 void KnockoutDataHandler::Start() { StartRoutine(ShowRoster()); }
 
 sk::Routine KnockoutDataHandler::ShowRoster() {
     co_await sk::Seconds(3);
+    shown_ = true;
+    SetMyMaterials(false);
     BoardShown.Invoke(false);
 }
 
@@ -39,6 +47,7 @@ void KnockoutDataHandler::ApplyRoundResult() {
     const bool empty = knockoutData->allArenaEnemies.empty() || knockoutData->allArenaEnemies[0].myId < 0;
     if (!empty) {
         knockoutData->OnRoundWonEliminateDeadOponents();
+        SetMyMaterials(true);
         BoardShown.Invoke(true);
         knockoutData->ChooseRoundEnemies();
         sk::log::Info("Knockout board: {} left in the tournament", knockoutData->GetSurvivors());
@@ -50,6 +59,33 @@ void KnockoutDataHandler::ApplyRoundResult() {
 void KnockoutDataHandler::OnDestroy() {
     // A restart pressed before the board's delay ran out must not lose the won round.
     if (pending_) ApplyRoundResult();
+}
+
+}  // namespace game
+
+namespace game {
+
+void KnockoutDataHandler::SetMyMaterials(bool displayMOney) {
+    if (!knockoutData) return;
+    const size_t n = std::min(readers.size(), knockoutData->allArenaEnemies.size());
+    for (size_t i = 0; i < n; ++i)
+        if (EnemyDataUIReader* r = readers[i].get()) r->SetupReader(knockoutData->allArenaEnemies[i], displayMOney);
+}
+
+void KnockoutDataHandler::SetDefeatedEnemies() {
+    if (!knockoutData || !groupHolder) return;
+    const int n = std::min(groupHolder->childCount(), static_cast<int>(knockoutData->allArenaEnemies.size()));
+    for (int i = 0; i < n; ++i) {
+        if (!knockoutData->allArenaEnemies[i].defeated) continue;
+        sk::Transform* badge = groupHolder->GetChild(i);
+        if (badge->childCount() == 0) continue;
+        if (auto* image = badge->GetChild(0)->gameObject()->GetComponent<sk::Image>()) image->color = {0, 0, 0, 1};
+    }
+}
+
+void KnockoutDataHandler::SetupEnemyDataReaders(const std::vector<sk::Ref<EnemyDataUIReader>>& reader) {
+    readers = reader;
+    if (shown_) SetMyMaterials(false);
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // The knockout board's bookkeeping after a won round: a few seconds after the board opens it
 // knocks the round's opponents out of the roster, draws the next round, asks for a save and
 // gives a light haptic pulse. The badges that show the roster hook onto BoardShown.
+#include <vector>
+
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -12,6 +14,7 @@ class Transform;
 
 namespace game {
 
+class EnemyDataUIReader;
 class GameEvent;
 class KnockoutData;
 
@@ -22,6 +25,8 @@ public:
     sk::Ref<GameEvent> triggerSave;
     sk::Ref<sk::Transform> groupHolder;
     float calculationDelay = 5;
+    // One per badge, in roster order; handed over by the board builder.
+    std::vector<sk::Ref<EnemyDataUIReader>> readers;
 
     // Runs with `displayMoney`: false when the board first shows the roster, true right after
     // a round's opponents were knocked out (their badges then show a coin).
@@ -32,6 +37,11 @@ public:
     void ApplyRoundResult();
     bool resultPending() const { return pending_; }
 
+    void SetMyMaterials(bool displayMOney);
+    void SetDefeatedEnemies();
+    // A board built after the roster was first shown catches up at once.
+    void SetupEnemyDataReaders(const std::vector<sk::Ref<EnemyDataUIReader>>& reader);
+
     void Start() override;
     void OnDestroy() override;
 
@@ -39,6 +49,7 @@ private:
     sk::Routine ShowRoster();
     sk::Routine Result();
     bool pending_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+// The settings panel: opens and closes over the game, holds the vibration switch (kept in the
+// preferences under "vibration", switching haptics for the whole game), a sound switch the
+// game has no setting for, and the privacy policy link.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/type_macros.h"
+
+namespace sk {
+class GameObject;
+}
+
+namespace game {
+
+class ToggleController;
+
+struct Settings {
+    SK_RECORD(Settings)
+    sk::Ref<sk::GameObject> button;
+    sk::Ref<sk::GameObject> panel;
+    bool isActive = false;
+
+    void SwitchActivity();
+};
+
+class VXSettings : public sk::Component {
+    SK_OBJECT(VXSettings, sk::Component)
+public:
+    Settings settingsMenu;
+    sk::Ref<ToggleController> vibrationToggle;
+    std::string privacyPolicyAddress = "https://skyknock.example/privacy";
+
+    bool vibrationActive() const { return vibrationActive_; }
+    bool isOpen() const { return settingsMenu.isActive; }
+
+    void SWITCH_ACTIVITY();
+    void SwitchVibration();
+    void SwitchSound();
+    void ShowPrivacy();
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    bool vibrationActive_ = false;
+};
+
+inline constexpr const char* kVibrationKey = "vibration";
+
+}  // namespace game
