@@ -7,8 +7,12 @@
 #include <new>
 
 #include "game/ai/ai_player_detection_handler.h"
+#include "game/ai/tactical_evasion_positions_calculator.h"
 #include "game/combat/health_handler.h"
+#include "engine/input/joystick.h"
+#include "game/core/game_event.h"
 #include "game/movement/follow_nav_agent.h"
+#include "game/movement/player_input_handler.h"
 #include "game/movement/relative_hand_force_aimer.h"
 #include "game/movement/to_target_positioner.h"
 #include "tests/game/ai/fight_fixture.h"
@@ -160,6 +164,60 @@ TEST_F(FightFixture, AKnockedBackOpponentFliesFreeThenTheLeashResumesWhereItLand
     EXPECT_LT(glm::distance(pelvis->position(), FollowPointOf(ai)), 0.5f);
     EXPECT_LT(glm::distance(pelvis->position(), landed), 2.0f) << "not pulled back to where it was hit";
     EXPECT_LE(glm::length(pelvis->velocity()), ai->followNavAgent->topSpeed + 1e-3f);
+}
+
+TEST_F(FightFixture, AnAttackerHopsEveryOneToFourSecondsAndRoamsOnceItsTargetDies) {
+    Keep({"Player", "Opponent1"});
+    Arm("Opponent1");
+    Place("Player", {-4, 10, 0});
+    Place("Opponent1", {4, 10, 0});
+    Fighter("Player")->GetComponent<HealthHandler>()->INDESTRUCTABLE = true;  // stays the target
+    Start();
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    Run(0.5f);
+    ASSERT_TRUE(ai->attacking);
+    const int first = ai->evasions();
+    EXPECT_GE(first, 1);
+    Run(8.0f);
+    EXPECT_GE(ai->evasions() - first, 2) << "at least one hop every four seconds";
+    EXPECT_LE(ai->evasions() - first, 9) << "at most one a second";
+    // Without obstacles there are no spots: a hop becomes a random search.
+    for (sk::GameObject* o : world.FindGameObjectsWithTag("Obstacles")) world.Destroy(o);
+    Fighter("Opponent1")->GetComponent<TacticalEvasionPositionsCalculator>()->OnObstacleDestrioyed();
+    Run(0.5f);
+    const int before = ai->evasions();
+    const sk::Vector3 was = ai->nextPoint();
+    for (int i = 0; i < 5 * 60 && ai->evasions() == before; ++i) world.Step(kFrame);
+    ASSERT_GT(ai->evasions(), before) << "still attacking";
+    EXPECT_NE(ai->nextPoint(), was);
+    EXPECT_TRUE(Fighter("Opponent1")->GetComponent<TacticalEvasionPositionsCalculator>()->tacticalEvasionPositions.empty());
+    // The target dies: roaming from the next frame on.
+    Fighter("Player")->GetComponent<HealthHandler>()->INDESTRUCTABLE = false;
+    Fighter("Player")->GetComponent<HealthHandler>()->Damage(1000, nullptr);
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_FALSE(ai->attacking);
+    EXPECT_TRUE(ai->randomRoaming);
+    // A knock-back of no length still runs its frame once.
+    ai->MyAction(0);
+    EXPECT_TRUE(ai->followNavAgent->knockStop);
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_FALSE(ai->followNavAgent->knockStop);
+}
+
+TEST_F(FightFixture, TheScenesJoystickStartsTheRoundAndTheRoundsEndStopsThePlayersFingers) {
+    auto* stick = world.FindObjectOfType<sk::Joystick>();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FALSE(gameStarted->Value);
+    stick->ONPointerDownEvent.Invoke();
+    EXPECT_TRUE(gameStarted->Value);
+    EXPECT_FALSE(world.Find("Canvas")->transform()->Find("StartPrompt")->gameObject()->activeSelf());
+    auto* input = Fighter("Player")->GetComponent<PlayerInputHandler>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_FALSE(input->roundDone());
+    world.assets().Find<GameEvent>("OnRoundLost")->Raise();
+    EXPECT_TRUE(input->roundDone());
 }
 
 }  // namespace
