@@ -25,8 +25,10 @@ std::string keyList(std::initializer_list<const char*> keys) {
 // Resolves references inside one file: its own objects by path, assets and templates.
 class FileContext : public LoadContext {
 public:
-    FileContext(World& world, std::string file, std::vector<ContentError>& errors)
-        : LoadContext(std::move(file), errors), world_(world) {}
+    FileContext(World& world, std::string file, std::vector<ContentError>& errors, std::string root = {})
+        : LoadContext(std::move(file), errors), world_(world), root_(std::move(root)) {}
+
+    std::string contentRoot() const override { return root_; }
 
     std::vector<GameObject*> roots;  // the file's root objects
     bool singleRoot = false;         // a template: paths start below its one root
@@ -115,6 +117,7 @@ private:
         return nullptr;
     }
     World& world_;
+    std::string root_;
 };
 
 // A template placed inside another template: an empty object until the placed template is
@@ -560,7 +563,7 @@ bool Content::Load(World& world) {
     std::vector<AssetEntry> assets;
     std::set<std::string> assetNames;
     for (size_t f = 0; f < assetFiles.size(); ++f) {
-        FileContext ctx(world, assetFileNames[f], errors_);
+        FileContext ctx(world, assetFileNames[f], errors_, root_.string());
         const Json& j = assetFiles[f];
         if (!j.is_object() || !j.contains("assets") || !j["assets"].is_array()) {
             ctx.error("expected {\"assets\": [{\"type\": ..., \"name\": ...}, ...]}");
@@ -622,7 +625,7 @@ bool Content::Load(World& world) {
         TemplateFile t;
         t.path = std::filesystem::relative(templatePaths[i], root_ / "templates").generic_string();
         t.path = t.path.substr(0, t.path.size() - 5);  // without ".json"
-        t.ctx = std::make_unique<FileContext>(world, relative(templatePaths[i]), errors_);
+        t.ctx = std::make_unique<FileContext>(world, relative(templatePaths[i]), errors_, root_.string());
         t.ctx->singleRoot = true;
         t.builder = std::make_unique<NodeBuilder>(world, *t.ctx, nullptr);
         if (GameObject* root = t.builder->build(templateJson[i], nullptr, {})) {
@@ -634,7 +637,7 @@ bool Content::Load(World& world) {
     }
 
     for (auto& a : assets) {
-        FileContext ctx(world, a.file, errors_);
+        FileContext ctx(world, a.file, errors_, root_.string());
         LoadContext::Scope s(ctx, "assets");
         LoadContext::Scope e(ctx, a.index);
         NodeBuilder::ReadObjectFields(*a.asset, *a.json, ctx, {"type", "name"});
@@ -681,7 +684,7 @@ bool Content::Build(World& world, Scene& scene) {
     }
     const Json& json = cached->second;
     std::vector<ContentError> errors;
-    FileContext ctx(world, path, errors);
+    FileContext ctx(world, path, errors, root_.string());
     scene.name = std::filesystem::path(path).stem().string();
     if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
         ctx.error("expected {\"objects\": [node, ...]}");

@@ -43,6 +43,9 @@ public:
     virtual Object* resolve(const Json& ref, std::string& error) = 0;
     // Layer number by name, -1 if unknown.
     virtual int layer(const std::string& name) const = 0;
+    // The content folder, for fields that name files in it (pictures); empty when the content
+    // does not come from a folder.
+    virtual std::string contentRoot() const { return {}; }
 
 private:
     std::string file_;

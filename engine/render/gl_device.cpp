@@ -66,6 +66,8 @@ struct GlDevice::Impl {
     int targetWidth = 0, targetHeight = 0;
     GLuint boundFramebuffer = 0;
     int overlayWidth = 0, overlayHeight = 0;
+    ScreenRect screen;  // where the overlay is drawn on the surface
+    bool overlayClipped = false;
 
     std::map<std::string, GLint> uniformCache;
     GLint u(GLuint program, const char* name) {
@@ -221,6 +223,7 @@ void GlDevice::BeginScreen(const ScreenRect& screen) {
     glScissor(screen.x, screen.y, screen.width, screen.height);
     d.targetWidth = screen.width;
     d.targetHeight = screen.height;
+    d.screen = screen;
 }
 
 void GlDevice::BeginTexture(const RenderTexture& target) {
@@ -395,10 +398,28 @@ void GlDevice::DrawQuad(const OverlayQuad& q) {
     glUniform1i(d.u(p, "uTextured"), texture ? 1 : 0);
     glUniform1i(d.u(p, "uFlipY"), flip ? 1 : 0);
     if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+    if (q.clipped) {
+        // The clip is in screen pixels; the scissor in the surface's, and never past the screen.
+        const int x0 = std::max(0, static_cast<int>(std::floor(q.clipMin.x)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(q.clipMin.y)));
+        const int x1 = std::min(d.screen.width, static_cast<int>(std::ceil(q.clipMax.x)));
+        const int y1 = std::min(d.screen.height, static_cast<int>(std::ceil(q.clipMax.y)));
+        if (x1 <= x0 || y1 <= y0) return;
+        glScissor(d.screen.x + x0, d.screen.y + y0, x1 - x0, y1 - y0);
+        d.overlayClipped = true;
+    } else if (d.overlayClipped) {
+        glScissor(d.screen.x, d.screen.y, d.screen.width, d.screen.height);
+        d.overlayClipped = false;
+    }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void GlDevice::EndOverlay() { glDisable(GL_BLEND); }
+void GlDevice::EndOverlay() {
+    Impl& d = *impl_;
+    if (d.overlayClipped) glScissor(d.screen.x, d.screen.y, d.screen.width, d.screen.height);
+    d.overlayClipped = false;
+    glDisable(GL_BLEND);
+}
 
 void GlDevice::ReadBound(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width) * height * 4);

@@ -61,6 +61,9 @@ struct OverlayQuad {
     float fillAmount = 1;
     int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
+    // Drawn only inside this screen rectangle (pixels, bottom-left origin) when set.
+    bool clipped = false;
+    Vector2 clipMin{0, 0}, clipMax{0, 0};
 };
 
 class OverlayPainter {

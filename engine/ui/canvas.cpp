@@ -9,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/snap_scroll_strip.h"
 
 namespace sk {
 
@@ -32,6 +33,38 @@ void walk(Transform* t, F&& visit) {
     if (!t->gameObject()->activeInHierarchy()) return;
     visit(t->gameObject());
     for (Transform* child : t->children()) walk(child, visit);
+}
+
+// The screen window that clips an object's drawing and touches: the intersection of the clips
+// of the strips above it (and its own).
+struct Clip {
+    bool on = false;
+    Vector2 min{0, 0}, max{0, 0};
+    bool Contains(const Vector2& p) const { return !on || (p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y); }
+};
+
+Clip clipOf(GameObject* o, Clip clip) {
+    if (auto* strip = o->GetComponent<SnapScrollStrip>(); strip && strip->isActiveAndEnabled()) {
+        Vector2 mn, mx;
+        if (strip->ClipRect(mn, mx)) {
+            if (clip.on) {
+                clip.min = glm::max(clip.min, mn);
+                clip.max = glm::max(glm::min(clip.max, mx), clip.min);
+            } else {
+                clip = {true, mn, mx};
+            }
+        }
+    }
+    return clip;
+}
+
+template <class F>
+void walkClipped(Transform* t, const Clip& outer, F&& visit) {
+    GameObject* o = t->gameObject();
+    if (!o->activeInHierarchy()) return;
+    visit(o, outer);
+    const Clip inner = clipOf(o, outer);
+    for (Transform* child : t->children()) walkClipped(child, inner, visit);
 }
 
 template <class I>
@@ -130,17 +163,32 @@ void UiSystem::EndFrame() { LayoutAll(); }
 
 void UiSystem::Paint(OverlayPainter& painter) {
     LayoutAll();
+    struct Clipping : OverlayPainter {
+        OverlayPainter& inner;
+        Clip clip;
+        explicit Clipping(OverlayPainter& p) : inner(p) {}
+        void DrawQuad(const OverlayQuad& q) override {
+            if (!clip.on) return inner.DrawQuad(q);
+            OverlayQuad c = q;
+            c.clipped = true;
+            c.clipMin = clip.min;
+            c.clipMax = clip.max;
+            inner.DrawQuad(c);
+        }
+    } clipping(painter);
     for (Canvas* c : sortedCanvases())
-        walk(c->transform(), [&](GameObject* o) {
+        walkClipped(c->transform(), Clip{}, [&](GameObject* o, const Clip& clip) {
+            clipping.clip = clip;
             for (auto& comp : o->components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled()) g->Paint(painter);
+                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled()) g->Paint(clipping);
         });
 }
 
 Graphic* UiSystem::Raycast(const Vector2& screen) {
     Graphic* top = nullptr;
     for (Canvas* c : sortedCanvases())
-        walk(c->transform(), [&](GameObject* o) {
+        walkClipped(c->transform(), Clip{}, [&](GameObject* o, const Clip& clip) {
+            if (!clip.Contains(screen)) return;
             for (auto& comp : o->components()) {
                 auto* g = dynamic_cast<Graphic*>(comp.get());
                 if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;

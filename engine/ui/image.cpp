@@ -4,6 +4,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
 
 namespace sk {
 
@@ -16,6 +17,26 @@ void FillCorners(const RectTransform& rt, OverlayQuad& quad) {
     quad.corners[3] = {c[1].x, c[1].y};
 }
 
+namespace {
+
+// Shrinks the quad about its centre to the picture's aspect.
+void fitAspect(OverlayQuad& q, float aspect) {
+    const Vector2 right = q.corners[1] - q.corners[0], up = q.corners[3] - q.corners[0];
+    const float w = glm::length(right), h = glm::length(up);
+    if (w <= 0 || h <= 0 || aspect <= 0) return;
+    float sx = 1, sy = 1;
+    if (w / h > aspect) sx = h * aspect / w;
+    else sy = w / aspect / h;
+    const Vector2 centre = (q.corners[0] + q.corners[2]) * 0.5f;
+    for (Vector2& c : q.corners) {
+        const Vector2 d = c - centre;
+        const float along = glm::dot(d, right) / (w * w), across = glm::dot(d, up) / (h * h);
+        c = centre + right * (along * sx) + up * (across * sy);
+    }
+}
+
+}  // namespace
+
 void Image::Paint(OverlayPainter& painter) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
@@ -24,6 +45,11 @@ void Image::Paint(OverlayPainter& painter) {
     q.color = drawnColor();
     if (q.color.a <= 0) return;
     q.renderTexture = texture.get();
+    if (const Sprite* s = picture.get(); s && s->loaded()) {
+        q.texture = &s->texture();
+        q.renderTexture = nullptr;
+        if (preserveAspect) fitAspect(q, static_cast<float>(s->texture().width()) / s->texture().height());
+    }
     q.shape = sprite == ImageSprite::RoundedRect ? OverlayShape::RoundedRect
               : sprite == ImageSprite::Circle    ? OverlayShape::Ellipse
                                                  : OverlayShape::Rect;
@@ -42,7 +68,8 @@ void Image::Paint(OverlayPainter& painter) {
 
 SK_REFLECT(Image) {
     // The image type loads as "imageType": "type" names the component itself in content.
-    SK_FIELDS(sprite, cornerRadius, imageType, fillMethod, fillOrigin, fillClockwise, fillAmount, texture);
+    SK_FIELDS(sprite, cornerRadius, imageType, fillMethod, fillOrigin, fillClockwise, fillAmount, texture, picture,
+              preserveAspect);
 }
 
 }  // namespace sk

@@ -9,6 +9,7 @@
 namespace sk {
 
 class RenderTexture;
+class Sprite;
 
 enum class ImageSprite { None, RoundedRect, Circle };
 enum class ImageType { Simple, Filled };
@@ -25,6 +26,8 @@ public:
     bool fillClockwise = true;
     float fillAmount = 1;
     Ref<RenderTexture> texture;  // shown instead of a flat colour when set
+    Ref<Sprite> picture;         // a picture file, shown (tinted by the colour) when set
+    bool preserveAspect = false;  // fits the picture inside the rectangle without stretching
 
     void Paint(OverlayPainter& painter) override;
 };

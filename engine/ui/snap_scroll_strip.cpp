@@ -102,8 +102,22 @@ void SnapScrollStrip::Update() {
     }
 }
 
+bool SnapScrollStrip::ClipRect(Vector2& min, Vector2& max) const {
+    if (!clip || !content || content.get()->gameObject() == gameObject()) return false;
+    const RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return false;
+    Vector3 c[4];
+    rt->GetWorldCorners(c);
+    min = max = Vector2(c[0]);
+    for (const Vector3& p : c) {
+        min = glm::min(min, Vector2(p));
+        max = glm::max(max, Vector2(p));
+    }
+    return true;
+}
+
 SK_REFLECT(SnapScrollStrip) {
-    SK_FIELDS(content, snapInterval, minPosition, maxPosition, snapSpeed, flickSpeed);
+    SK_FIELDS(content, snapInterval, minPosition, maxPosition, snapSpeed, flickSpeed, clip);
     SK_METHODS(GoToPage);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A horizontal strip of pages dragged by a finger; on release it eases to the nearest page
 // (or the next one in the direction of a quick flick). Positions are the content's anchored
-// x, between minPosition and maxPosition, with pages every snapInterval.
+// x, between minPosition and maxPosition, with pages every snapInterval. With a separate
+// content strip, the strip's own rectangle is the window onto it: what lies outside is neither
+// drawn nor touched (clip).
 #include "engine/core/callback_list.h"
 #include "engine/core/ref.h"
 #include "engine/ui/pointer_events.h"
@@ -18,6 +20,10 @@ public:
     float maxPosition = 0;
     float snapSpeed = 12;     // easing rate, per second
     float flickSpeed = 1500;  // canvas units per second that turn a release into a page turn
+    bool clip = true;
+
+    // True when this strip clips what is under it, with its window in screen pixels.
+    bool ClipRect(Vector2& min, Vector2& max) const;
 
     float position();
     void setPosition(float x);
