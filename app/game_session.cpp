@@ -1,4 +1,5 @@
 #include "app/game_session.h"
+#include "app/shop_tools.h"
 
 #include <chrono>
 #include <cstdio>
@@ -221,10 +222,33 @@ int RunSession(const SessionOptions& options) {
     std::unique_ptr<Autopilot> autopilot;
     if (options.autoplay)
         autopilot = std::make_unique<Autopilot>(world, Autopilot::Plan::Fight, options.seedGiven ? options.seed : 0);
+    std::unique_ptr<IconMaker> iconMaker;
+    if (!options.makeIcons.empty()) iconMaker = std::make_unique<IconMaker>(options.makeIcons);
+    int frameNumber = 0;
     const auto perFrame = [&](sk::World& w) {
         if (autopilot) autopilot->Update(w);
+        // Opened once the scene has started, as a player's tap would.
+        if (++frameNumber == 2 && !options.screen.empty()) {
+            std::string problem;
+            if (!OpenScreen(w, options.screen, problem)) {
+                std::fprintf(stderr, "skyknock: --screen: %s\n", problem.c_str());
+            }
+        }
+        if (iconMaker) iconMaker->Update(w);
     };
 
+    if (iconMaker) {
+        if (options.headless) {
+            std::fprintf(stderr, "skyknock: --make-icons needs drawn pixels; run it without --headless\n");
+            return 2;
+        }
+        WindowOptions window;
+        window.offscreen = true;
+        window.frames = 60;  // more than the studio's models; the maker stops writing when done
+        RunWindowLoop(world, window, perFrame);
+        std::printf("skyknock: %d icons written to %s\n", iconMaker->written(), options.makeIcons.c_str());
+        return iconMaker->failed() || iconMaker->written() == 0 ? 1 : 0;
+    }
     if (!options.headless) {
         WindowOptions window;
         window.width = options.window.width;

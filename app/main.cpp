@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     bool simulate = false;  // handled above; listed here for --help
     cli.add_flag("--simulate", simulate, "Balance simulator: many seeded autoplay runs in parallel (skyknock simulate --help)");
     cli.add_flag("--verbose", options.verbose, "Show every log line on the terminal (default: warnings and errors)");
+    cli.add_option("--screen", options.screen, "Open a screen over the game at the start: shop or unlock");
+    cli.add_option("--make-icons", options.makeIcons,
+                   "Photograph every shop model into DIR as square PNG icons (offscreen), and exit");
     CLI11_PARSE(cli, argc, argv);
     options.seedGiven = seed->count() > 0;
     return skyknock::RunSession(options);

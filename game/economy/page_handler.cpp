@@ -1,5 +1,8 @@
 #include "game/economy/page_handler.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/core/game_object.h"
@@ -56,14 +59,19 @@ void PageHandler::SetUpPageItemsFixedCR(const std::vector<IProduct*>& products) 
             displayItemsList_.emplace_back(button);
             ++counter;
         }
-    const float s = itemSizeBasedOnSpacetotalAmountANdCoulmns;
+    // On a wide page the squares would outgrow the rows and overlap: they keep a gap below.
+    const float rowSpacing = rect.height * (1 - 2 * p) / static_cast<float>(R - 1);
+    const float s = std::min(itemSizeBasedOnSpacetotalAmountANdCoulmns, std::abs(rowSpacing) * 0.85f);
     for (auto& b : displayItemsList_)
         if (b && b->myProceduralImageRectTransform) {
             b->myProceduralImageRectTransform->SetSizeWithCurrentAnchors(0, s);
             b->myProceduralImageRectTransform->SetSizeWithCurrentAnchors(1, s);
         }
-    for (size_t j = 0; j < products.size() && j < displayItemsList_.size(); ++j)
-        if (displayItemsList_[j]) displayItemsList_[j]->SetConsumable(products[j]);
+    for (size_t j = 0; j < displayItemsList_.size(); ++j)
+        if (PageItemHandler* b = displayItemsList_[j].get()) {
+            if (j < products.size()) b->SetConsumable(products[j]);
+            else b->gameObject()->SetActive(false);  // a cell with no item shows nothing
+        }
 }
 
 }  // namespace game

@@ -18,6 +18,10 @@ SK_REFLECT(PageItemHandler) {
     SK_METHODS(OnButtonClickedInvoker, EnableSelection);
 }
 
+void PageItemHandler::Awake() {
+    if (selectionImage) selectionImage->setEnabled(false);
+}
+
 void PageItemHandler::SetMyAnchors(float xMin, float yMin, const std::string& element) {
     xminimum = xMin;
     yminimum = yMin;

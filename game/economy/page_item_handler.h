@@ -41,6 +41,8 @@ public:
     bool itemUnlocked = false;
     UnlockType unlockType = UnlockType::CurrencyUnlock;
 
+    // The frame stays off until the item shows as the selection.
+    void Awake() override;
     void SetMyAnchors(float xMin, float yMin, const std::string& element);
     void SetConsumable(IProduct* product) override;
     void OnButtonClickedInvoker();

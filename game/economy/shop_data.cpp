@@ -67,6 +67,8 @@ void ShopData::UnlockThisItem(int32_t id) {
 }
 
 void ShopData::PopulateShop() {
+    // The shop screen opens as a fresh panel: its page layout is found then.
+    if (!sm) sm = world().FindObjectOfType<ShopManager>();
     if (ShopManager* manager = sm.get()) {
         for (auto& page : myPages) {
             if (!page) continue;

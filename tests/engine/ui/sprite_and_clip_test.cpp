@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/content.h"
+#include "engine/render/texture.h"
+#include "engine/ui/snap_scroll_strip.h"
+#include "engine/ui/sprite.h"
+#include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace sk {
+namespace {
+
+// Records what the canvas paints.
+struct Recorder : OverlayPainter {
+    std::vector<OverlayQuad> quads;
+    void DrawQuad(const OverlayQuad& q) override { quads.push_back(q); }
+};
+
+class StripClip : public testing::UiFixture {};
+
+TEST_F(StripClip, ContentOutsideTheStripsWindowIsNeitherDrawnNorTouched) {
+    makeCanvas(1080, 1920);
+    RectTransform* view = element("View", nullptr, {0, 0.25f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    image(view, {1, 1, 1, 0});
+    RectTransform* content = element("Content", view, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* strip = view->gameObject()->AddComponent<SnapScrollStrip>();
+    strip->content = content;
+    // One button on the first page, one on the second (a screen to the right).
+    Image* first = image(element("First", content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}));
+    Image* second = image(element("Second", content, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1080, 0}, {200, 200}));
+    ui->LayoutAll();
+
+    EXPECT_EQ(ui->Raycast({540, 960}), first);
+    EXPECT_NE(ui->Raycast({1620, 960}), second) << "off the screen anyway";
+    // Moved half a page, the second button straddles the window's right edge: inside it is hit,
+    // and a part pushed above the window is not.
+    strip->setPosition(-640);
+    ui->LayoutAll();
+    EXPECT_EQ(ui->Raycast({1000, 960}), second);
+    content->setAnchoredPosition({-640, 500});  // lifts the buttons across the window's top
+    ui->LayoutAll();
+    EXPECT_EQ(ui->Raycast({1000, 1500}), nullptr) << "above the window: clipped";
+
+    Recorder painter;
+    ui->Paint(painter);
+    int clipped = 0;
+    for (const auto& q : painter.quads)
+        if (q.clipped) {
+            ++clipped;
+            EXPECT_NEAR(q.clipMin.y, 480, 1);
+            EXPECT_NEAR(q.clipMax.y, 1440, 1);
+            EXPECT_NEAR(q.clipMin.x, 0, 1);
+            EXPECT_NEAR(q.clipMax.x, 1080, 1);
+        }
+    EXPECT_EQ(clipped, 2) << "the two buttons, not the window's own image";
+
+    strip->clip = false;
+    EXPECT_EQ(ui->Raycast({1000, 1500}), second);
+}
+
+TEST(SpritePicture, LoadsAPngFromTheContentFolderAndRefusesPathsOutsideIt) {
+    sk::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "content" / "assets");
+    std::filesystem::create_directories(dir / "content" / "icons");
+    std::vector<uint8_t> px(4 * 3 * 4, 255);
+    px[0] = 10;  // first pixel's red
+    ASSERT_TRUE(WritePng((dir / "content" / "icons" / "a.png").string(), 4, 3, px.data()));
+    auto write = [&](const std::string& text) {
+        std::filesystem::create_directories(dir / "content" / "scenes");
+        std::ofstream(dir / "content" / "scenes" / "s.json") << R"({"objects": []})";
+        std::ofstream(dir / "content" / "build.json") << R"({"scenes": ["scenes/s.json"]})";
+        std::ofstream(dir / "content" / "assets" / "ui.json") << text;
+    };
+    write(R"({"assets": [{"type": "Sprite", "name": "A", "file": "icons/a.png"}]})");
+    {
+        World world;
+        Content content(dir / "content");
+        ASSERT_TRUE(content.Load(world)) << (content.errors().empty() ? "" : content.errors()[0].toString());
+        auto* a = world.assets().Find<Sprite>("A");
+        ASSERT_TRUE(a && a->loaded());
+        EXPECT_EQ(a->texture().width(), 4);
+        EXPECT_EQ(a->texture().height(), 3);
+        EXPECT_EQ(a->texture().pixels()[0], 10);
+    }
+    for (const char* bad : {"../icons/a.png", "/etc/passwd", "icons/missing.png"}) {
+        SCOPED_TRACE(bad);
+        write(std::string(R"({"assets": [{"type": "Sprite", "name": "A", "file": ")") + bad + "\"}]}");
+        World world;
+        Content content(dir / "content");
+        EXPECT_FALSE(content.Load(world));
+    }
+}
+
+}  // namespace
+}  // namespace sk
