@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/value_assets.h"
 #include "game/match/activator_action.h"
 #include "game/movement/joystick_player_example.h"
@@ -37,7 +38,10 @@ sk::Routine WinStandHandler::Follow() {
     while (isActiveAndEnabled()) {
         // Looked up each frame: the player's mover lives in the game scene under this one.
         if (auto* mover = world().FindObjectOfType<JoystickPlayerExample>()) {
-            transform()->setPosition(mover->transform()->position());
+            // The mover sits on the fighter's root, which stays where the fighter was placed;
+            // the body it pushes is where the winner really is.
+            sk::Transform* body = mover->rb ? mover->rb->transform() : mover->transform();
+            transform()->setPosition(body->position());
             if (myElements && !myElements->activeSelf()) myElements->SetActive(true);
         }
         co_await sk::NextFrame();
