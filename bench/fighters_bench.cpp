@@ -5,6 +5,7 @@
 // report the heap allocations each one makes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,16 @@ const sk::Vector3 kExtraSpawns[9] = {{-12, 0.05f, 0}, {12, 0.05f, 0},  {-2.5f, 0
                                      {8.5f, 7.45f, 0}, {0, 13.45f, 0}, {-8, 20.45f, 0},   {8, 20.45f, 0},
                                      {0, 24, 0}};
 
+// Past nine, the places repeat a little higher and further in, one ring of nine at a time, so
+// no two fighters start inside each other (1 + 25 and 1 + 50 for the scaling figures).
+sk::Vector3 ExtraSpawn(int i) {
+    const sk::Vector3 base = kExtraSpawns[i % 9];
+    const int ring = i / 9;
+    const float inward = base.x > 0 ? -1.0f : 1.0f;
+    return {base.x + inward * 1.1f * static_cast<float>(ring), std::min(base.y + 1.9f * static_cast<float>(ring), 27.0f),
+            0};
+}
+
 struct Round {
     sk::World world;
     std::unique_ptr<sk::Content> content;
@@ -57,7 +68,7 @@ struct Round {
         world.scenes().LoadScene(0);
         world.Step(kFrame);
         for (int i = 0; i < extra; ++i)
-            world.Instantiate(world.assets().FindTemplate("ai/Opponent"), kExtraSpawns[i % 9], sk::Quaternion(1, 0, 0, 0));
+            world.Instantiate(world.assets().FindTemplate("ai/Opponent"), ExtraSpawn(i), sk::Quaternion(1, 0, 0, 0));
         pilot = std::make_unique<skyknock::Autopilot>(world, skyknock::Autopilot::Plan::Fight, 7 + rounds);
         ++rounds;
     }
@@ -89,6 +100,9 @@ void Measure(benchmark::State& state, int extraOpponents) {
     state.counters["realtime_x"] = wall > 0 ? simulated / wall : 0;
     state.counters["outside_bullet_%"] = wall > 0 ? 100.0 * (1 - inBullet / wall) : 0;
     state.counters["rounds_restarted"] = round.rounds - roundsStart;
+    // Fighters at the start of a round: the player, the round's three and the extra ones.
+    state.counters["us_per_fighter_frame"] =
+        state.iterations() > 0 ? 1e6 * wall / static_cast<double>(state.iterations()) / (4 + extraOpponents) : 0;
 }
 
 void BM_Round_PlayerAnd3(benchmark::State& state) { Measure(state, 0); }
@@ -96,6 +110,13 @@ BENCHMARK(BM_Round_PlayerAnd3)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_Round_PlayerAnd12(benchmark::State& state) { Measure(state, 9); }
 BENCHMARK(BM_Round_PlayerAnd12)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// Twice and four times the 1 + 12 round: the cost per fighter must stay about flat.
+void BM_Round_PlayerAnd25(benchmark::State& state) { Measure(state, 22); }
+BENCHMARK(BM_Round_PlayerAnd25)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+void BM_Round_PlayerAnd50(benchmark::State& state) { Measure(state, 47); }
+BENCHMARK(BM_Round_PlayerAnd50)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 // One sight ray of an opponent across the 1 + 12 arena: the first hit only.
 void BM_SightRay_FirstHit(benchmark::State& state) {

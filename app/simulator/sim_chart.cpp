@@ -150,7 +150,7 @@ Canvas DrawChart(const Report& report) {
 
     c.Text(left, 14, "Win rate by player level", kInk, 2);
     const std::string summary = std::to_string(report.rounds) + " rounds, " + std::to_string(report.runs) +
-                                " runs; green: the aimed-for band";
+                                " runs; green: the aimed-for band (level 0 is the onboarding round: 90%+)";
     c.Text(left, 36, summary, kMuted);
     const Panel win{left, 56, left + plotWidth, 266};
     Axes(c, win, 100, 25, "%", 45, 70);

@@ -150,6 +150,8 @@ Report Summarise(const std::vector<RoundResult>& input, double capSeconds) {
         byRun[r.run].push_back(&r);
     }
     report.runs = static_cast<int>(byRun.size());
+    for (const auto& [run, list] : byRun)
+        if (list.front()->onboarding) Count(report.onboardingFirstTry, *list.front());
     report.secondsP10 = Percentile(seconds, 10);
     report.secondsP50 = Percentile(seconds, 50);
     report.secondsP90 = Percentile(seconds, 90);
@@ -220,7 +222,10 @@ std::string FormatTable(const Report& r) {
     std::snprintf(buf, sizeof buf, "%d rounds in %d runs; won %s, capped at %.0f s: %d (%s)", r.rounds, r.runs,
                   Percent(r.all.winRate()).c_str(), r.capSeconds, r.capped, Percent(r.cappedShare()).c_str());
     line(buf);
-    std::snprintf(buf, sizeof buf, "onboarding round won: %s of %d; first tournament (level 1) rounds won: %s of %d",
+    std::snprintf(buf, sizeof buf,
+                  "onboarding round won at the first try: %s of %d seeds (%s of %d tries); first tournament (level 1) "
+                  "rounds won: %s of %d",
+                  Percent(r.onboardingFirstTry.winRate()).c_str(), r.onboardingFirstTry.rounds,
                   Percent(r.onboarding.winRate()).c_str(), r.onboarding.rounds, Percent(r.early.winRate()).c_str(),
                   r.early.rounds);
     line(buf);
@@ -295,6 +300,7 @@ Json ToJson(const Report& r) {
                 {"cappedShare", r.cappedShare()},
                 {"all", rate(r.all)},
                 {"onboarding", rate(r.onboarding)},
+                {"onboardingFirstTry", rate(r.onboardingFirstTry)},
                 {"firstTournament", rate(r.early)},
                 {"roundSeconds", {{"p10", r.secondsP10}, {"p50", r.secondsP50}, {"p90", r.secondsP90}}},
                 {"perRound",

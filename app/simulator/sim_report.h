@@ -76,7 +76,8 @@ struct Report {
     int rounds = 0;
     int capped = 0;
     double capSeconds = 0;
-    Rate all, onboarding, early;  // early: the first tournament's rounds (level 1), after onboarding
+    Rate all, onboarding, early;
+    Rate onboardingFirstTry;  // runs (seeds) whose very first round was won  // early: the first tournament's rounds (level 1), after onboarding
     double secondsP10 = 0, secondsP50 = 0, secondsP90 = 0;
     double killsPerRound = 0, deathsPerRound = 0, coinsPerRound = 0, damagePerRound = 0;
     double healthLeftWhenWon = 0;  // the player's mean health at the end of a won round

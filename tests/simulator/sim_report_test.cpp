@@ -17,7 +17,7 @@ RoundResult Round(int run, int round, int level, const char* arena, Outcome outc
     r.round = round;
     r.level = level;
     r.arena = arena;
-    r.onboarding = round == 1;
+    r.onboarding = level == 0;  // a lost onboarding round is played again
     r.outcome = outcome;
     r.seconds = seconds;
     r.kills = kills;
@@ -48,7 +48,7 @@ TEST(SimulatorPercentile, InterpolatesBetweenRanksAndCopesWithTinyInputs) {
 }
 
 // Two players: run 0 wins its onboarding round, then a tournament in rounds 2-4 (knockout on
-// round 4) and another on round 6; run 1 loses on and on and one round reaches the cap.
+// round 4) and another on round 6; run 1 loses its onboarding round twice, then reaches the cap.
 std::vector<RoundResult> Table() {
     return {
         Round(1, 3, 1, "Arena02", Outcome::Capped, 180),
@@ -70,8 +70,10 @@ TEST(SimulatorSummary, RatesByLevelAndArenaLengthsAndPerRoundFigures) {
     EXPECT_EQ(r.capped, 1);
     EXPECT_NEAR(r.cappedShare(), 1.0 / 9, 1e-9);
     EXPECT_EQ(r.all.won, 5);
-    EXPECT_EQ(r.onboarding.rounds, 2);
+    EXPECT_EQ(r.onboarding.rounds, 3);
     EXPECT_EQ(r.onboarding.won, 1);
+    EXPECT_EQ(r.onboardingFirstTry.rounds, 2);
+    EXPECT_EQ(r.onboardingFirstTry.won, 1);
     EXPECT_EQ(r.early.rounds, 4);  // level 1 after onboarding: run 0's three and run 1's capped one
     EXPECT_EQ(r.early.won, 3);
     // Lengths 5 10 15 20 30 40 50 60 180.
@@ -106,10 +108,10 @@ TEST(SimulatorSummary, RoundsToKnockoutVictoriesCountFromAfterOnboardingAndTreat
     EXPECT_EQ(r.knockouts[2].runsReaching, 0);
 
     std::vector<RoundResult> both = Table();
-    both.push_back(Round(1, 4, 1, "Arena02", Outcome::Won, 30, 3, 50, true));  // run 1: its third round
+    both.push_back(Round(1, 4, 1, "Arena02", Outcome::Won, 30, 3, 50, true));  // run 1: its second after onboarding
     const Report r2 = Summarise(both, 180);
     EXPECT_EQ(r2.knockouts[0].runsReaching, 2);
-    EXPECT_NEAR(r2.knockouts[0].median, 3, 1e-9);
+    EXPECT_NEAR(r2.knockouts[0].median, 2.5, 1e-9);
     EXPECT_EQ(r2.knockouts[1].runsReaching, 1);
 }
 
