@@ -1,4 +1,5 @@
 #include "app/game_session.h"
+#include "app/screen_stage.h"
 #include "app/shop_tools.h"
 
 #include <chrono>
@@ -149,6 +150,12 @@ bool optionsMakeSense(const SessionOptions& o) {
                      shot.c_str());
         return false;
     }
+    if (!o.screen.empty() && !ScreenStage(o.screen).known()) {
+        std::string names;
+        for (const std::string& n : ScreenNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "skyknock: no screen called \"%s\" (the screens: %s)\n", o.screen.c_str(), names.c_str());
+        return false;
+    }
     if (!shot.empty() && o.frames == 0) {
         std::fprintf(stderr, "skyknock: --screenshot needs at least one frame; --frames 0 draws none\n");
         return false;
@@ -183,7 +190,8 @@ int RunSession(const SessionOptions& options) {
     // same seed then repeat, and a player's own progress is left alone.
     std::optional<ScratchFolder> scratch;
     std::optional<fs::path> asked = options.dataDir.empty() ? std::nullopt : std::optional<fs::path>(options.dataDir);
-    if (!asked && options.headless && options.autoplay) {
+    // So does a screen with sample progress.
+    if (!asked && ((options.headless && options.autoplay) || !options.screen.empty())) {
         scratch.emplace();
         asked = scratch->path;
     }
@@ -224,16 +232,11 @@ int RunSession(const SessionOptions& options) {
         autopilot = std::make_unique<Autopilot>(world, Autopilot::Plan::Fight, options.seedGiven ? options.seed : 0);
     std::unique_ptr<IconMaker> iconMaker;
     if (!options.makeIcons.empty()) iconMaker = std::make_unique<IconMaker>(options.makeIcons);
-    int frameNumber = 0;
+    std::optional<ScreenStage> stage;
+    if (!options.screen.empty()) stage.emplace(options.screen);
     const auto perFrame = [&](sk::World& w) {
         if (autopilot) autopilot->Update(w);
-        // Opened once the scene has started, as a player's tap would.
-        if (++frameNumber == 2 && !options.screen.empty()) {
-            std::string problem;
-            if (!OpenScreen(w, options.screen, problem)) {
-                std::fprintf(stderr, "skyknock: --screen: %s\n", problem.c_str());
-            }
-        }
+        if (stage) stage->Update(w);
         if (iconMaker) iconMaker->Update(w);
     };
 
@@ -256,7 +259,9 @@ int RunSession(const SessionOptions& options) {
         window.fullscreen = options.window.fullscreen;
         window.offscreen = options.window.offscreen;
         window.screenshot = options.window.screenshot;
-        window.frames = options.frames >= 0 || !window.offscreen ? options.frames : kDefaultOffscreenFrames;
+        window.frames = options.frames >= 0 || !window.offscreen ? options.frames
+                        : stage                          ? ScreenStage::kFrames
+                                                         : kDefaultOffscreenFrames;
         return RunWindowLoop(world, window, perFrame);
     }
 

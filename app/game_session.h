@@ -30,7 +30,7 @@ struct SessionOptions {
     bool analyticsEvents = false;
     bool autoplay = false;
     bool verbose = false;  // every log line on the terminal, not only warnings and errors
-    std::string screen;     // a screen panel opened over the game at the start ("shop", "unlock")
+    std::string screen;     // one screen with sample progress (ScreenNames)
     std::string makeIcons;  // folder the icon maker writes the shop's icons into
     int rounds = 5;
     WindowSettings window;

@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--offscreen", options.window.offscreen, "Render real pixels without a window")->excludes(headless);
     cli.add_option("--screenshot", options.window.screenshot,
                    "Write the last frame as PNG (offscreen: after --frames; a window: when it closes)");
+    cli.add_option("--screen", options.screen,
+                   "Show one screen with sample progress: consent, start, hud, round-end, board, settings, win, unlock "
+                   "or shop "
+                   "(with --offscreen --screenshot FILE, its picture)");
     cli.add_flag("--autoplay", options.autoplay, "Let the autopilot play the player's fighter");
     cli.add_option("--rounds", options.rounds,
                    "Headless autoplay: rounds to play to their end (default 5), each reported on a line")
@@ -69,7 +73,6 @@ int main(int argc, char** argv) {
     bool simulate = false;  // handled above; listed here for --help
     cli.add_flag("--simulate", simulate, "Balance simulator: many seeded autoplay runs in parallel (skyknock simulate --help)");
     cli.add_flag("--verbose", options.verbose, "Show every log line on the terminal (default: warnings and errors)");
-    cli.add_option("--screen", options.screen, "Open a screen over the game at the start: shop or unlock");
     cli.add_option("--make-icons", options.makeIcons,
                    "Photograph every shop model into DIR as square PNG icons (offscreen), and exit");
     CLI11_PARSE(cli, argc, argv);

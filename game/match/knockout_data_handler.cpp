@@ -46,6 +46,12 @@ void KnockoutDataHandler::ApplyRoundResult() {
     // out; the next load draws the first tournament.
     const bool empty = knockoutData->allArenaEnemies.empty() || knockoutData->allArenaEnemies[0].myId < 0;
     if (!empty) {
+        // A round won before the board's first look: entries out from earlier rounds are marked
+        // first, so only this round's get coins.
+        if (!shown_) {
+            shown_ = true;
+            SetMyMaterials(false);
+        }
         knockoutData->OnRoundWonEliminateDeadOponents();
         SetMyMaterials(true);
         BoardShown.Invoke(true);

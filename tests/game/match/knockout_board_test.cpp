@@ -146,6 +146,25 @@ TEST_F(BoardLooks, TheLastEliminationShowsTheNewTournamentUncovered) {
     }
 }
 
+TEST_F(BoardLooks, ARoundWonBeforeTheFirstLookGivesCoinsOnlyForItsOwnKnockOuts) {
+    knockout->OnRoundWonEliminateDeadOponents();
+    knockout->ChooseRoundEnemies();
+    OpenScene();
+    const std::set<int> ids = RoundIds();
+    handler->calculationDelay = 0.5f;
+    handler->OnKnockoutOpen();
+    world->RunSeconds(0.6f);
+    int coins = 0, covered = 0;
+    for (int i = 0; i < 12; ++i) {
+        const bool now = ids.count(knockout->allArenaEnemies[i].myId) > 0;
+        EXPECT_EQ(Coin(i), now) << i;
+        coins += Coin(i);
+        covered += Overlay(i);
+    }
+    EXPECT_EQ(coins, 3);
+    EXPECT_EQ(covered, 6);
+}
+
 TEST_F(BoardLooks, DefeatedEntriesCanBeBlackenedOnTheirBadgesFirstChild) {
     knockout->OnRoundWonEliminateDeadOponents();
     OpenScene();
