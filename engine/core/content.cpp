@@ -171,7 +171,10 @@ public:
         if (node.contains("instance")) return instantiate(node, parent, pointer);
         if (node.contains("overrides"))
             error(with(pointer, "overrides"), "only a node that places a template (\"instance\") takes overrides");
-        GameObject* go = internal::WorldAccess::CreateObject(world_, node.value("name", std::string("GameObject")), scene_);
+        // A name that is not text is reported with the other settings; it must not throw here.
+        const bool named = node.contains("name") && node["name"].is_string();
+        GameObject* go = internal::WorldAccess::CreateObject(
+            world_, named ? node["name"].get<std::string>() : std::string("GameObject"), scene_);
         if (parent) go->transform()->SetParent(parent, false);
         apply(*go, node, pointer, false);
         return go;

@@ -63,6 +63,8 @@ TEST(HostileContent, IsAnErrorNamingFileAndPointer) {
          "out of range for float"},
         {"a layer number of 4294967304", "templates/T.json", R"({"name": "T", "layer": 4294967304})", "/layer",
          "expected a layer name or a layer number 0-31"},
+        {"an object name that is a list", "templates/T.json", R"({"name": "T", "children": [{"name": [1, 2, 0]}]})",
+         "/children/0/name", "expected string"},
         {"a layer number of 32", "templates/T.json", R"({"name": "T", "layer": 32})", "/layer",
          "expected a layer name or a layer number 0-31"},
     };
