@@ -109,9 +109,20 @@ template <class Fn>
 void PhysicsWorld::Impl::sendTo(Collider* self, Fn&& fn) {
     GameObject* objects[2] = {self->gameObject(), nullptr};
     if (Rigidbody* rb = attached(self); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
+    if (sendDepth == static_cast<int>(sendScratch.size()))
+        sendScratch.push_back(std::make_unique<std::vector<Ref<Component>>>());
+    std::vector<Ref<Component>>& targets = *sendScratch[sendDepth];
+    struct Level {
+        int& depth;
+        std::vector<Ref<Component>>& list;
+        ~Level() {
+            list.clear();
+            --depth;
+        }
+    } level{++sendDepth, targets};
     for (GameObject* o : objects) {
         if (!o || o->destroyRequested()) continue;
-        std::vector<Ref<Component>> targets;
+        targets.clear();
         for (auto& c : o->components()) targets.emplace_back(c.get());
         for (auto& ref : targets) {
             Component* c = ref.get();
@@ -163,6 +174,24 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
     }
 }
 
+// The active pairs never read their contact points again (an exit carries none), so the
+// event takes them rather than copying.
+PhysicsWorld::Impl::PairState PhysicsWorld::Impl::takeForEvent(PairState& s) {
+    PairState e;
+    e.a = s.a;
+    e.b = s.b;
+    e.refA = s.refA;
+    e.refB = s.refB;
+    e.trigger = s.trigger;
+    e.contacts = std::move(s.contacts);
+    s.contacts.clear();
+    e.impulse = s.impulse;
+    e.velocityA = s.velocityA;
+    e.velocityB = s.velocityB;
+    std::copy(std::begin(s.heard), std::end(s.heard), e.heard);
+    return e;
+}
+
 void PhysicsWorld::Impl::reportContacts() {
     std::map<PairKey, PairState> now = gatherPairs();
     struct Event {
@@ -180,11 +209,11 @@ void PhysicsWorld::Impl::reportContacts() {
             events.push_back({a->first, std::move(ended), Phase::Exit});
             ++a;
         } else if (a == active.end() || b->first < a->first) {
-            events.push_back({b->first, b->second, Phase::Enter});
+            events.push_back({b->first, takeForEvent(b->second), Phase::Enter});
             ++b;
         } else {
             std::copy(std::begin(a->second.heard), std::end(a->second.heard), b->second.heard);
-            events.push_back({b->first, b->second, Phase::Stay});
+            events.push_back({b->first, takeForEvent(b->second), Phase::Stay});
             ++a;
             ++b;
         }

@@ -55,6 +55,10 @@ struct BodyRec {
     int depth = 0;
     bool inWorld = false;
     bool shapeDirty = true;
+    // The object's layer as a bit and the layers it collides with, refreshed before each step
+    // so the pair filter tests two masks instead of following records to the objects.
+    uint32_t layerBit = 0;
+    uint32_t layerMask = 0;
     bool noContacts = false;
     bool isTrigger = false;
     bool kinematic = false;

@@ -36,7 +36,7 @@ btTransform BodyRec::objectTransform() const {
 // ---- records, bodies, joints and stepping -----------------------------------------------
 
 bool PhysicsWorld::Impl::pairAllowed(const BodyRec* a, const BodyRec* b) const {
-    if (!a || !b || a == b || a->noContacts || b->noContacts) return false;
+    if (!a || !b || !(a->layerMask & b->layerBit) || a == b || a->noContacts || b->noContacts) return false;
     const BodyRec* ba = a->rb ? a : (a->standalone ? a->standalone->body : nullptr);
     const BodyRec* bb = b->rb ? b : (b->standalone ? b->standalone->body : nullptr);
     if (!ba && !bb) return false;  // two static things
@@ -45,7 +45,16 @@ bool PhysicsWorld::Impl::pairAllowed(const BodyRec* a, const BodyRec* b) const {
         const bool dynA = ba && !ba->kinematic, dynB = bb && !bb->kinematic;
         if (!dynA && !dynB) return false;
     }
-    return world.layers().collides(layerOf(a), layerOf(b));
+    return true;
+}
+
+void PhysicsWorld::Impl::refreshLayers() {
+    const LayerTable& table = world.layers();
+    for (BodyRec* r : recs) {
+        const int layer = layerOf(r);
+        r->layerBit = 1u << layer;
+        r->layerMask = table.collisionMask(layer);
+    }
 }
 
 void PhysicsWorld::Impl::fillShape(ColliderRec& c) {
@@ -566,6 +575,7 @@ void PhysicsWorld::FixedStep(float dt) {
     Impl& i = *impl_;
     i.deliverPendingExits();  // before this step's contacts, so a collider back already re-enters after
     i.flush();
+    i.refreshLayers();  // layers or the matrix may have changed since the last step
     i.beforeStep(dt);
     const auto start = std::chrono::steady_clock::now();
     i.dynamics->stepSimulation(dt, 0, dt);

@@ -32,6 +32,7 @@ struct PhysicsWorld::Impl {
     // Which pairs may touch: decided here for the broadphase and again every step for each
     // pair, so a layer change takes effect at once.
     bool pairAllowed(const BodyRec* a, const BodyRec* b) const;
+    void refreshLayers();
     static int layerOf(const BodyRec* r) {
         if (r->standalone) return r->standalone->collider->gameObject()->layer();
         return r->rb->gameObject()->layer();
@@ -93,6 +94,10 @@ struct PhysicsWorld::Impl {
     };
     std::vector<PendingExit> pendingExits;
     std::vector<PhysicsDebugView::Contact> lastContacts;
+    // Buffers kept across steps so delivering contacts allocates nothing in the steady state;
+    // one list of components per nesting level, as a callback may cause another delivery.
+    std::vector<std::unique_ptr<std::vector<Ref<Component>>>> sendScratch;
+    int sendDepth = 0;
 
     // ---- records ----
 
@@ -176,6 +181,7 @@ struct PhysicsWorld::Impl {
 
     enum class Phase { Enter, Stay, Exit };
     void deliver(const PairKey& key, const PairState& s, Phase phase);
+    static PairState takeForEvent(PairState& s);
     void reportContacts();
 };
 
