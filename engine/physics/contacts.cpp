@@ -131,14 +131,13 @@ void PhysicsWorld::Impl::sendTo(Collider* self, Fn&& fn) {
     }
 }
 
-Collision PhysicsWorld::Impl::collisionFor(const PairState& s, bool forA) const {
+void PhysicsWorld::Impl::collisionFor(const PairState& s, bool forA, Collision& c) const {
     Collider* other = forA ? s.b : s.a;
-    Collision c;
     c.collider = other;
     c.rigidbody = attached(other);
     c.gameObject = other->gameObject();
     c.transform = c.rigidbody ? c.rigidbody->transform() : other->transform();
-    c.contacts = s.contacts;
+    c.contacts.assign(s.contacts.begin(), s.contacts.end());
     if (!forA)
         for (ContactPoint& p : c.contacts) {
             p.normal = -p.normal;
@@ -147,7 +146,6 @@ Collision PhysicsWorld::Impl::collisionFor(const PairState& s, bool forA) const 
     const btVector3 rel = forA ? s.velocityB - s.velocityA : s.velocityA - s.velocityB;
     c.relativeVelocity = toGlm(rel);
     c.impulse = toGlm(forA ? s.impulse : -s.impulse);
-    return c;
 }
 
 void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase phase) {
@@ -164,7 +162,14 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
                 else c->OnTriggerExit(other);
             });
         } else {
-            const Collision col = collisionFor(s, side == 0);
+            // The kept one unless a callback delivers again from inside this one.
+            Collision local;
+            Collision& col = deliverDepth == 0 ? deliverScratch : local;
+            collisionFor(s, side == 0, col);
+            struct Level {
+                int& depth;
+                ~Level() { --depth; }
+            } level{++deliverDepth};
             sendTo(self, [&](Component* c) {
                 if (phase == Phase::Enter) c->OnCollisionEnter(col);
                 else if (phase == Phase::Stay) c->OnCollisionStay(col);

@@ -177,7 +177,9 @@ struct PhysicsWorld::Impl {
         return it != colliders.end() && it->second->body ? it->second->body->rb : nullptr;
     }
 
-    Collision collisionFor(const PairState& s, bool forA) const;
+    void collisionFor(const PairState& s, bool forA, Collision& out) const;
+    Collision deliverScratch;
+    int deliverDepth = 0;
 
     enum class Phase { Enter, Stay, Exit };
     void deliver(const PairKey& key, const PairState& s, Phase phase);
