@@ -28,7 +28,7 @@ void PhysicsWorld::Impl::leavePairs(Collider* col, Removal why) {
         const int stays = s.a == col ? 1 : 0;
         if (why == Removal::Leave && s.heard[stays])
             pendingExits.push_back({stays ? s.refB : s.refA, col, attached(col), s.trigger});
-        it = active.erase(it);
+        it = active.erase(it);  // keeps the rest in key order
     }
     if (why == Removal::Teardown)
         std::erase_if(pendingExits, [col](const PendingExit& e) { return e.stays.get() == col || e.gone.get() == col; });
@@ -62,9 +62,10 @@ Collider* PhysicsWorld::Impl::colliderAt(const BodyRec* r, int index) const {
     return index >= 0 && index < static_cast<int>(r->colliders.size()) ? r->colliders[index]->collider : nullptr;
 }
 
-std::map<PhysicsWorld::Impl::PairKey, PhysicsWorld::Impl::PairState> PhysicsWorld::Impl::gatherPairs() {
-    std::map<PairKey, PairState> now;
+void PhysicsWorld::Impl::gatherPairs() {
+    rawPoints.clear();
     lastContacts.clear();
+    uint32_t seq = 0;
     const int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -82,27 +83,44 @@ std::map<PhysicsWorld::Impl::PairKey, PhysicsWorld::Impl::PairState> PhysicsWorl
             const bool swap = c1->instanceId() < c0->instanceId();
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
-            PairState& s = now[PairKey{a->instanceId(), b->instanceId()}];
-            if (!s.a) {
-                s.a = a;
-                s.b = b;
-                s.refA = a;
-                s.refB = b;
-                s.trigger = a->isTrigger() || b->isTrigger();
-                s.velocityA = (swap ? r1 : r0)->velocityBeforeStep;
-                s.velocityB = (swap ? r0 : r1)->velocityBeforeStep;
-            }
+            const bool trigger = a->isTrigger() || b->isTrigger();
             // normalWorldOnB points from body 1 towards body 0.
             const btVector3 normalOnA = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
             const btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-            if (!s.trigger) {
-                s.contacts.push_back(ContactPoint{toGlm(point), toGlm(normalOnA), pt.getDistance(), a, b});
-                s.impulse += normalOnA * pt.getAppliedImpulse();
-                lastContacts.push_back({toGlm(point), toGlm(normalOnA)});
-            }
+            rawPoints.push_back({PairKey{a->instanceId(), b->instanceId()}, seq++, a, b, swap ? r1 : r0,
+                                 swap ? r0 : r1, trigger,
+                                 ContactPoint{toGlm(point), toGlm(normalOnA), pt.getDistance(), a, b},
+                                 normalOnA * pt.getAppliedImpulse()});
+            if (!trigger) lastContacts.push_back({toGlm(point), toGlm(normalOnA)});
         }
     }
-    return now;
+    std::sort(rawPoints.begin(), rawPoints.end(), [](const RawPoint& x, const RawPoint& y) {
+        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+    });
+    // Entries are reused so their contact lists keep their room from step to step.
+    size_t used = 0;
+    for (size_t i = 0; i < rawPoints.size();) {
+        const RawPoint& first = rawPoints[i];
+        if (used == gathered.size()) gathered.emplace_back();
+        auto& [key, s] = gathered[used++];
+        key = first.key;
+        s.a = first.a;
+        s.b = first.b;
+        s.refA = first.a;
+        s.refB = first.b;
+        s.trigger = first.trigger;
+        s.contacts.clear();
+        s.impulse = btVector3(0, 0, 0);
+        s.velocityA = first.recA->velocityBeforeStep;
+        s.velocityB = first.recB->velocityBeforeStep;
+        s.heard[0] = s.heard[1] = false;
+        for (; i < rawPoints.size() && rawPoints[i].key == key; ++i) {
+            if (s.trigger) continue;
+            s.contacts.push_back(rawPoints[i].point);
+            s.impulse += rawPoints[i].impulse;
+        }
+    }
+    gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(used), gathered.end());
 }
 
 template <class Fn>
@@ -154,7 +172,7 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
         Collider* self = side == 0 ? s.a : s.b;
         Collider* other = side == 0 ? s.b : s.a;
         if (phase == Phase::Enter)
-            if (auto it = active.find(key); it != active.end()) it->second.heard[side] = true;
+            if (PairState* st = findActive(key)) st->heard[side] = true;
         if (s.trigger) {
             sendTo(self, [&](Component* c) {
                 if (phase == Phase::Enter) c->OnTriggerEnter(other);
@@ -179,52 +197,59 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
     }
 }
 
-// The active pairs never read their contact points again (an exit carries none), so the
-// event takes them rather than copying.
-PhysicsWorld::Impl::PairState PhysicsWorld::Impl::takeForEvent(PairState& s) {
-    PairState e;
-    e.a = s.a;
-    e.b = s.b;
-    e.refA = s.refA;
-    e.refB = s.refB;
-    e.trigger = s.trigger;
-    e.contacts = std::move(s.contacts);
-    s.contacts.clear();
-    e.impulse = s.impulse;
-    e.velocityA = s.velocityA;
-    e.velocityB = s.velocityB;
-    std::copy(std::begin(s.heard), std::end(s.heard), e.heard);
-    return e;
-}
-
 void PhysicsWorld::Impl::reportContacts() {
-    std::map<PairKey, PairState> now = gatherPairs();
-    struct Event {
-        PairKey key;
-        PairState state;
-        Phase phase;
+    gatherPairs();
+    events.clear();
+    ended.clear();
+    nextActive.clear();
+    auto withoutContacts = [](const PairState& s) {
+        PairState k;
+        k.a = s.a;
+        k.b = s.b;
+        k.refA = s.refA;
+        k.refB = s.refB;
+        k.trigger = s.trigger;
+        k.impulse = s.impulse;
+        k.velocityA = s.velocityA;
+        k.velocityB = s.velocityB;
+        std::copy(std::begin(s.heard), std::end(s.heard), k.heard);
+        return k;
     };
-    std::vector<Event> events;
     auto a = active.begin();
-    auto b = now.begin();
-    while (a != active.end() || b != now.end()) {
-        if (b == now.end() || (a != active.end() && a->first < b->first)) {
-            PairState ended = a->second;
-            ended.contacts.clear();
-            events.push_back({a->first, std::move(ended), Phase::Exit});
+    auto b = gathered.begin();
+    // Exits first into their own list, so the events can point into it.
+    for (auto x = active.begin(), y = gathered.begin(); x != active.end();) {
+        if (y == gathered.end() || x->first < y->first) {
+            ended.push_back(*x);
+            ended.back().second.contacts.clear();
+            ++x;
+        } else if (y->first < x->first) {
+            ++y;
+        } else {
+            ++x;
+            ++y;
+        }
+    }
+    auto e = ended.begin();
+    while (a != active.end() || b != gathered.end()) {
+        if (b == gathered.end() || (a != active.end() && a->first < b->first)) {
+            events.push_back({e->first, &e->second, Phase::Exit});
+            ++e;
             ++a;
         } else if (a == active.end() || b->first < a->first) {
-            events.push_back({b->first, takeForEvent(b->second), Phase::Enter});
+            events.push_back({b->first, &b->second, Phase::Enter});
+            nextActive.emplace_back(b->first, withoutContacts(b->second));
             ++b;
         } else {
             std::copy(std::begin(a->second.heard), std::end(a->second.heard), b->second.heard);
-            events.push_back({b->first, takeForEvent(b->second), Phase::Stay});
+            events.push_back({b->first, &b->second, Phase::Stay});
+            nextActive.emplace_back(b->first, withoutContacts(b->second));
             ++a;
             ++b;
         }
     }
-    active = std::move(now);
-    for (const Event& e : events) deliver(e.key, e.state, e.phase);
+    active.swap(nextActive);
+    for (const Event& ev : events) deliver(ev.key, *ev.state, ev.phase);
 }
 
 }  // namespace sk

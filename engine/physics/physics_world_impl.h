@@ -85,7 +85,13 @@ struct PhysicsWorld::Impl {
         btVector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
         bool heard[2] = {false, false};  // whether a and b were told of the enter
     };
-    std::map<PairKey, PairState> active;
+    using PairList = std::vector<std::pair<PairKey, PairState>>;
+    PairList active;  // sorted by key; contact points are not kept here
+    PairState* findActive(const PairKey& key) {
+        auto it = std::lower_bound(active.begin(), active.end(), key,
+                                   [](const auto& e, const PairKey& k) { return e.first < k; });
+        return it != active.end() && it->first == key ? &it->second : nullptr;
+    }
     // A pair one of whose colliders left: the one that stays is owed an exit.
     struct PendingExit {
         Ref<Collider> stays, gone;
@@ -163,7 +169,21 @@ struct PhysicsWorld::Impl {
     void leavePairs(Collider* col, Removal why);
     void deliverPendingExits();
     Collider* colliderAt(const BodyRec* r, int index) const;
-    std::map<PairKey, PairState> gatherPairs();
+    // Fills `gathered` with this step's touching pairs, sorted by key, contacts in the order found.
+    void gatherPairs();
+    struct RawPoint {
+        PairKey key;
+        uint32_t seq;
+        Collider* a;
+        Collider* b;
+        const BodyRec* recA;
+        const BodyRec* recB;
+        bool trigger;
+        ContactPoint point;
+        btVector3 impulse;
+    };
+    std::vector<RawPoint> rawPoints;
+    PairList gathered, nextActive, ended;
 
     static bool inWorld(const Ref<Collider>& c) { return c && c->physics_ && !c->destroyRequested(); }
 
@@ -183,7 +203,12 @@ struct PhysicsWorld::Impl {
 
     enum class Phase { Enter, Stay, Exit };
     void deliver(const PairKey& key, const PairState& s, Phase phase);
-    static PairState takeForEvent(PairState& s);
+    struct Event {
+        PairKey key;
+        const PairState* state;  // in `gathered` or `ended`, neither of which a callback changes
+        Phase phase;
+    };
+    std::vector<Event> events;
     void reportContacts();
 };
 
