@@ -7,8 +7,11 @@
 #include "engine/core/scene_manager.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/combat/auto_shoot_toggle.h"
 #include "game/core/game_event.h"
 #include "game/core/save_json.h"
+#include "game/core/value_assets.h"
+#include "game/movement/player_input_handler.h"
 #include "tests/game/core/core_fixture.h"
 
 namespace game {
@@ -63,6 +66,22 @@ TEST_F(ShippedContent, ThePlayersFighterWearsItsOwnHelmet) {
     EXPECT_EQ(helmetOf(player), world->assets().Find<sk::Material>("PlayerHelmet"));
     EXPECT_EQ(helmetOf(fighter), world->assets().Find<sk::Material>("FighterHelmet"));
     EXPECT_EQ(player->transform()->Find("Pelvis/Chest/Head")->gameObject()->tag(), "PlayerHead");
+}
+
+// The round's on-screen switch is the one the player's automatic fire listens to, and it starts on.
+TEST_F(ShippedContent, TheAutoFireSwitchDrivesThePlayersAutomaticFire) {
+    Run();
+    const sk::GameObject* player = world->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* input = player->GetComponent<PlayerInputHandler>();
+    auto* toggle = world->FindObjectOfType<AutoShootToggle>(true);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(input->autoShootEnabled.get(), nullptr);
+    EXPECT_EQ(input->autoShootEnabled.get(), toggle->autoShoottoggle.get());
+    EXPECT_TRUE(input->autoShootEnabled->Value);
+    toggle->OnAutoShootToggle();
+    EXPECT_FALSE(input->autoShootEnabled->Value) << "switched off, the player's gun waits for taps";
 }
 
 TEST_F(ShippedContent, AFreshRunSavesAndTheNextRunLoads) {
