@@ -102,27 +102,31 @@ void WriteContentFile(const std::filesystem::path& file, const std::string& text
 }
 
 // A content folder made once per process: build settings, one asset and one template for
-// the fuzzed file to refer to, and the scene.
-const std::filesystem::path& ContentRoot() {
-    static const std::filesystem::path root = [] {
+// the fuzzed file to refer to, and the scene. Removed when the process ends.
+struct ContentFolder {
+    std::filesystem::path root;
+    ContentFolder() {
         std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        auto dir = base / ("skyknock-fuzz-content-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir / "assets");
-        std::filesystem::create_directories(dir / "templates");
-        std::filesystem::create_directories(dir / "scenes");
-        WriteContentFile(dir / "build.json",
+        root = base / ("skyknock-fuzz-content-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root / "assets");
+        std::filesystem::create_directories(root / "templates");
+        std::filesystem::create_directories(root / "scenes");
+        WriteContentFile(root / "build.json",
                          R"({"scenes": ["scenes/a.json"], "layers": {"8": "Body", "9": "Bullet"},
                              "layerCollisions": [["Body", "Bullet", false]]})");
-        WriteContentFile(dir / "assets/base.json", R"({"assets": [{"type": "ContentProbeAsset", "name": "Probe"}]})");
-        WriteContentFile(dir / "templates/Base.json",
+        WriteContentFile(root / "assets/base.json", R"({"assets": [{"type": "ContentProbeAsset", "name": "Probe"}]})");
+        WriteContentFile(root / "templates/Base.json",
                          R"({"name": "Base", "children": [{"name": "Part", "components": [{"type": "ContentProbe"}]}]})");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ContentRoot(), ignored);
-        });
-        return dir;
-    }();
-    return root;
+    }
+    ~ContentFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+const std::filesystem::path& ContentRoot() {
+    static const ContentFolder folder;
+    return folder.root;
 }
 
 }  // namespace
