@@ -59,7 +59,7 @@ class ContentProbe : public Component {
 public:
     Ref<GameObject> target;
     Ref<Transform> anchor;
-    Ref<GameObject> prefab;
+    Ref<GameObject> templateRoot;
     Ref<ContentProbeAsset> probe;
     ResponseList<int> onNumber;
     ResponseList<> onPing;
@@ -67,7 +67,7 @@ public:
 
     void Start() override {
         // Placing templates and calling responses is what scenes do with what they load.
-        for (int32_t n = 0; prefab && n < std::min<int32_t>(spawns, 4); ++n) world().Instantiate(prefab.get());
+        for (int32_t n = 0; templateRoot && n < std::min<int32_t>(spawns, 4); ++n) world().Instantiate(templateRoot.get());
         onNumber.Invoke(3);
         onPing.Invoke();
         if (probe) probe->curve.Evaluate(0.5f);
@@ -85,7 +85,7 @@ namespace sk::fuzz {
 SK_REFLECT(ContentProbeRecord) { SK_FIELDS(count, label, weights); }
 SK_REFLECT(ContentProbeAsset) { SK_FIELDS(i, u, f, d, b, s, names, v2, v3, v4, rot, color, mask, mode, other, table, records, curve); }
 SK_REFLECT(ContentProbe) {
-    SK_FIELDS(target, anchor, prefab, probe, onNumber, onPing, spawns);
+    SK_FIELDS(target, anchor, templateRoot, probe, onNumber, onPing, spawns);
     SK_METHODS(Bump);
 }
 
@@ -94,7 +94,7 @@ namespace {
 const char* const kContentFiles[] = {"assets/fuzz.json", "templates/Fuzz.json", "scenes/a.json"};
 
 const char* const kDefaultScene = R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe",
-    "probe": {"asset": "Probe"}, "prefab": {"template": "Base"}, "spawns": 1}]}]})";
+    "probe": {"asset": "Probe"}, "templateRoot": {"template": "Base"}, "spawns": 1}]}]})";
 
 void WriteContentFile(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
