@@ -12,15 +12,15 @@
 
 namespace game {
 
-SK_REFLECT(UpgradeProgressionCurveInt) {
+SK_REFLECT_TEMPLATE((class T), UpgradeProgressionCurve<T>) {
     SK_FIELDS(lvlProgressionCurve, numberOfLevels, maxLevel, startLevel, Level);
     SK_METHODS(SetLevelPoints);
 }
+SK_REFLECT_INSTANCE(UpgradeProgressionCurve<int32_t>);
+SK_REFLECT_INSTANCE(UpgradeProgressionCurve<float>);
 
-SK_REFLECT(UpgradeProgressionCurveFloat) {
-    SK_FIELDS(lvlProgressionCurve, numberOfLevels, maxLevel, startLevel, Level);
-    SK_METHODS(SetLevelPoints);
-}
+SK_REFLECT(UpgradeProgressionCurveInt) {}
+SK_REFLECT(UpgradeProgressionCurveFloat) {}
 
 namespace {
 
@@ -67,12 +67,15 @@ void checkCurves(sk::World& world, sk::ContentReport& report) {
 
 }  // namespace
 
-void UpgradeProgressionCurveInt::OnEnable() {
-    Name = name();
-    SetLevelPoints();
+template <>
+void UpgradeProgressionCurve<int32_t>::SetLevelPoints() {
+    buildTable(*this, levels, &truncateToInt);
 }
 
-void UpgradeProgressionCurveInt::SetLevelPoints() { buildTable(*this, levels, &truncateToInt); }
+template <>
+void UpgradeProgressionCurve<float>::SetLevelPoints() {
+    buildTable(*this, levels, &keepFloat);
+}
 
 int32_t UpgradeProgressionCurveInt::GetValueAtLevel(int32_t level) {
     bool rebuilt = false;
@@ -90,13 +93,6 @@ int32_t UpgradeProgressionCurveInt::GetValueAtLevel(int32_t level) {
     const int64_t value = last + (static_cast<int64_t>(level) - (length - 1)) * step;
     return static_cast<int32_t>(std::clamp(value, kIntMin, kIntMax));
 }
-
-void UpgradeProgressionCurveFloat::OnEnable() {
-    Name = name();
-    SetLevelPoints();
-}
-
-void UpgradeProgressionCurveFloat::SetLevelPoints() { buildTable(*this, levels, &keepFloat); }
 
 float UpgradeProgressionCurveFloat::GetValueAtLevel(int32_t level) {
     if (levels.empty()) SetLevelPoints();
