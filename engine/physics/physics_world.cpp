@@ -50,10 +50,32 @@ bool PhysicsWorld::Impl::pairAllowed(const BodyRec* a, const BodyRec* b) const {
 
 void PhysicsWorld::Impl::refreshLayers() {
     const LayerTable& table = world.layers();
+    changedLayers.clear();
     for (BodyRec* r : recs) {
         const int layer = layerOf(r);
-        r->layerBit = 1u << layer;
-        r->layerMask = table.collisionMask(layer);
+        const uint32_t bit = 1u << layer, mask = table.collisionMask(layer);
+        if (bit == r->layerBit && mask == r->layerMask) continue;
+        r->layerBit = bit;
+        r->layerMask = mask;
+        if (r->inWorld) changedLayers.push_back(r);
+    }
+    if (changedLayers.empty()) return;
+    // The broadphase never offered the pairs the old layers ruled out: offer every overlap
+    // again (the pair cache keeps the pairs it has, with their contacts).
+    struct Offer : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self = nullptr;
+        btOverlappingPairCache* cache = nullptr;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } offer;
+    offer.cache = broadphase.getOverlappingPairCache();
+    const btVector3 slack(0.1f, 0.1f, 0.1f);  // the broadphase pairs slightly fattened boxes
+    for (BodyRec* r : changedLayers) {
+        offer.self = r->body->getBroadphaseHandle();
+        if (!offer.self) continue;
+        broadphase.aabbTest(offer.self->m_aabbMin - slack, offer.self->m_aabbMax + slack, offer);
     }
 }
 

@@ -33,6 +33,7 @@ struct PhysicsWorld::Impl {
     // pair, so a layer change takes effect at once.
     bool pairAllowed(const BodyRec* a, const BodyRec* b) const;
     void refreshLayers();
+    std::vector<BodyRec*> changedLayers;
     static int layerOf(const BodyRec* r) {
         if (r->standalone) return r->standalone->collider->gameObject()->layer();
         return r->rb->gameObject()->layer();
@@ -44,6 +45,10 @@ struct PhysicsWorld::Impl {
             auto* a = recOf(static_cast<btCollisionObject*>(p0->m_clientObject));
             auto* b = recOf(static_cast<btCollisionObject*>(p1->m_clientObject));
             if (!a || !b || a == b || a->noContacts || b->noContacts) return false;
+            // Layers that never collide never make a pair: a large sensing volume would
+            // otherwise keep a pair with every limb around it. refreshLayers adds the pairs
+            // a layer change allows.
+            if (!(a->layerMask & b->layerBit)) return false;
             const bool staticA = !a->rb && !(a->standalone && a->standalone->body);
             const bool staticB = !b->rb && !(b->standalone && b->standalone->body);
             return !(staticA && staticB);
@@ -115,8 +120,14 @@ struct PhysicsWorld::Impl {
     }
     void eraseRec(BodyRec* r) { recs.erase(std::remove(recs.begin(), recs.end(), r), recs.end()); }
 
+    void setLayerBits(BodyRec* r) {
+        const int layer = layerOf(r);
+        r->layerBit = 1u << layer;
+        r->layerMask = world.layers().collisionMask(layer);
+    }
     void addToWorld(BodyRec* r) {
         if (r->inWorld) return;
+        setLayerBits(r);  // the broadphase filter reads them as the body goes in
         dynamics->addRigidBody(r->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         r->inWorld = true;
     }

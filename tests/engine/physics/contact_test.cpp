@@ -245,5 +245,48 @@ TEST(Contacts, DisabledColliderStopsTouchingAndReturns) {
     EXPECT_EQ(hit.collider, floorCollider);
 }
 
+// Layers that do not collide make no pair at all, so a layer or matrix change between steps
+// must still let a pair that was ruled out start, even with nothing moving (a sleeping body
+// is never offered to the broadphase again).
+TEST(Contacts, LayerChangeStartsAndEndsTriggerPairsWithNothingMoving) {
+    enum class Change { ObjectLayer, Matrix };
+    for (Change change : {Change::ObjectLayer, Change::Matrix}) {
+        SCOPED_TRACE(change == Change::ObjectLayer ? "object layer" : "matrix");
+        World w;
+        w.layers().setName(8, "Sense");
+        w.layers().setName(9, "Limb");
+        for (int l = 0; l < LayerTable::kCount; ++l)
+            w.layers().setCollides(8, l, l == 9 && change == Change::ObjectLayer);
+        std::vector<std::string> log;
+        // A kinematic sensing volume (as a fighter carries) and a ball at rest inside it.
+        GameObject* zone = w.CreateGameObject("Zone");
+        zone->setLayer(8);
+        zone->AddComponent<Rigidbody>()->setIsKinematic(true);
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->setSize({4, 4, 4});
+        box->setIsTrigger(true);
+        zone->AddComponent<ContactLog>()->log = &log;
+        GameObject* ball = w.CreateGameObject("Ball");
+        ball->setLayer(change == Change::ObjectLayer ? 0 : 9);
+        ball->transform()->setPosition({0.5f, 0, 0});
+        ball->AddComponent<Rigidbody>()->setUseGravity(false);
+        ball->AddComponent<SphereCollider>()->setRadius(0.3f);
+        w.RunSeconds(3, kStep);  // long enough for the ball to fall asleep
+        EXPECT_TRUE(log.empty());
+
+        if (change == Change::ObjectLayer) ball->setLayer(9);
+        else w.layers().setCollides(8, 9, true);
+        w.RunFrames(3, kStep);
+        EXPECT_EQ(Only(log, "Zone:"), (std::vector<std::string>{"Zone:TriggerEnter:Ball", "Zone:TriggerStay:Ball"}));
+
+        log.clear();
+        if (change == Change::ObjectLayer) ball->setLayer(0);
+        else w.layers().setCollides(8, 9, false);
+        w.RunFrames(3, kStep);
+        EXPECT_EQ(log, (std::vector<std::string>{"Zone:TriggerExit:Ball"}));
+        EXPECT_NEAR(ball->transform()->position().x, 0.5f, 1e-4f);
+    }
+}
+
 }  // namespace
 }  // namespace sk::testing
