@@ -111,7 +111,8 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
             auto last = std::chrono::steady_clock::now();
             while (options.frames < 0 || frame < options.frames) {
                 const sk::PumpResult events = pump.Poll();
-                if (events.quit) break;
+                // Closed, or Escape with no panel left to back out of.
+                if (events.quit || sk::InputSystem::Find(world)->quitRequested()) break;
                 fitScreen(*renderer, pump, *display);
                 if (!pump.focused() && !display->offscreen()) {
                     // Paused: the game clock stands still until the window is back.

@@ -16,8 +16,8 @@ struct WindowOptions {
 };
 
 // Opens the window (or offscreen surface), adds the input, UI and renderer systems to the world
-// and runs world.Step at 60 frames per second until the window closes, Escape is pressed or
-// `frames` frames have run; then writes the screenshot if one was asked for (the whole
+// and runs world.Step at 60 frames per second until the window closes, Escape is pressed with
+// no panel open to close, or `frames` frames have run; then writes the screenshot if one was asked for (the whole
 // window). The game's screen follows the window's size and keeps a phone's shape inside it.
 // Returns the process exit code.
 int RunWindowLoop(sk::World& world, const WindowOptions& options,

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/keyboard_focus.h"
 
 namespace sk {
 
@@ -102,6 +103,7 @@ void InputSystem::BeginFrame() {
                 t.finger.index = e.pointer == 0 ? 0 : nextIndex_++;
                 t.finger.screenPosition = t.finger.lastScreenPosition = t.finger.startScreenPosition = e.position;
                 t.finger.down = true;
+                if (ui) ui->keyboard().PointerUsed();
                 t.finger.startedOverGui = ui && ui->PointerDown(e.pointer, e.position);
                 if (!wasHeld && heldCount() == 0) primaryPressed_ = true;
                 fingers_[e.pointer] = t;
@@ -127,13 +129,19 @@ void InputSystem::BeginFrame() {
                 if (ui) ui->PointerHover(e.position);
                 if (fingers_.empty()) pointerPosition_ = e.position;
                 break;
-            case Event::Key:
+            case Event::Key: {
+                bool changed = false;
                 if (e.pressed) {
-                    if (keys_.insert(e.key).second) keysDown_.insert(e.key);
-                } else if (keys_.erase(e.key)) {
+                    if ((changed = keys_.insert(e.key).second)) keysDown_.insert(e.key);
+                } else if ((changed = keys_.erase(e.key) > 0)) {
                     keysUp_.insert(e.key);
                 }
+                if (!changed) break;
+                const bool shift = keys_.count("left shift") || keys_.count("right shift");
+                const bool taken = ui && ui->keyboard().Key(e.key, e.pressed, shift);
+                if (e.key == "escape" && e.pressed && !taken) quitRequested_ = true;
                 break;
+            }
         }
     }
     if (anyLifted && heldCount() == 0) primaryReleased_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Touches, the mouse, keys and the gamepad stick. The platform (or a test) feeds raw events;
 // at the start of each frame the input system turns them into fingers, hands each new finger
-// to the UI first and tells subscribers about the rest.
+// to the UI first and tells subscribers about the rest. Keys go to the UI too (focus and
+// buttons); an Escape the UI has no panel to back out of asks the game to quit.
 //
 // Fingers: the mouse's left button is finger 0, touches follow. Positions are screen pixels
 // from the bottom-left corner. Scaled values are in reference-canvas units (1080 x 1920), so
@@ -54,6 +55,8 @@ public:
     void FeedGamepadStick(const Vector2& stick);
     // Drops every held finger and key (focus lost).
     void ReleaseAll();
+    // Escape was pressed with no panel open to close.
+    bool quitRequested() const { return quitRequested_; }
 
     // Notifications for fingers the UI did not take. Update runs once a frame for every such
     // finger on the screen, also in the frames it went down and up.
@@ -103,6 +106,7 @@ private:
     Vector2 pointerPosition_{0};
     std::set<std::string> keys_, keysDown_, keysUp_;
     Vector2 gamepad_{0};
+    bool quitRequested_ = false;
 };
 
 // The current world's input, as components read it.

@@ -62,7 +62,6 @@ PumpResult SdlEventPump::Poll() {
         switch (e.type) {
             case SDL_QUIT: r.quit = true; break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) r.quit = true;
                 if (!e.key.repeat) input_.FeedKey(SDL_GetKeyName(e.key.keysym.sym), true);
                 break;
             case SDL_KEYUP: input_.FeedKey(SDL_GetKeyName(e.key.keysym.sym), false); break;

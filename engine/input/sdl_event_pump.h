@@ -13,7 +13,7 @@ namespace sk {
 class InputSystem;
 
 struct PumpResult {
-    bool quit = false;  // the window was closed or Escape pressed
+    bool quit = false;  // the window was closed (Escape goes to the UI first: InputSystem::quitRequested)
 };
 
 class SdlEventPump {

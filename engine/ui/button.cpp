@@ -24,16 +24,17 @@ void Button::LateUpdate() {
     Graphic* g = targetGraphic.get();
     if (!g) g = GetComponent<Graphic>();
     if (!g) return;
-    g->tint = !interactable ? disabledColor : pressed_ > 0 ? pressedColor : hovered_ ? highlightedColor : normalColor;
+    g->tint = !interactable ? disabledColor : isPressed() ? pressedColor : isHighlighted() ? highlightedColor : normalColor;
 }
 
 void Button::OnDisable() {
     pressed_ = 0;
     hovered_ = false;
+    keyHeld_ = false;
 }
 
 SK_REFLECT(Button) {
-    SK_FIELDS(interactable, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor, onClick);
+    SK_FIELDS(interactable, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor, cancel, onClick);
     SK_METHODS(Press);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/keyboard_focus.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/snap_scroll_strip.h"
 
@@ -129,7 +130,7 @@ UiSystem* UiSystem::Install(World& world) {
     return ui;
 }
 
-UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::UiSystem(World& world) : world_(world), keyboard_(std::make_unique<KeyboardFocus>(*this)) {}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::hookRenderer() {
@@ -159,7 +160,10 @@ void UiSystem::LayoutAll() {
 
 void UiSystem::BeginFrame() { hookRenderer(); }
 
-void UiSystem::EndFrame() { LayoutAll(); }
+void UiSystem::EndFrame() {
+    LayoutAll();
+    keyboard_->Refresh();
+}
 
 void UiSystem::Paint(OverlayPainter& painter) {
     LayoutAll();
@@ -182,6 +186,7 @@ void UiSystem::Paint(OverlayPainter& painter) {
             for (auto& comp : o->components())
                 if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled()) g->Paint(clipping);
         });
+    keyboard_->Paint(painter);
 }
 
 Graphic* UiSystem::Raycast(const Vector2& screen) {

@@ -4,6 +4,7 @@
 // matching width, height or a blend of both; under it, world units are screen pixels.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/callback_list.h"
@@ -16,6 +17,7 @@
 namespace sk {
 
 class Graphic;
+class KeyboardFocus;
 class OverlayPainter;
 class RectTransform;
 
@@ -56,6 +58,10 @@ public:
     void PointerUp(int64_t id, const Vector2& position);
     void PointerHover(const Vector2& position);
     bool IsPointerCaptured(int64_t id) const { return captures_.count(id) > 0; }
+    // Tab, Enter, Space, Escape and the arrows for the buttons.
+    KeyboardFocus& keyboard() { return *keyboard_; }
+    // The root canvases that draw, bottom first.
+    std::vector<Canvas*> drawnCanvases() { return sortedCanvases(); }
 
     SystemOrder order() const override { return SystemOrder::UI; }
     void BeginFrame() override;
@@ -74,6 +80,7 @@ private:
     Registry<Canvas> canvases_;
     std::map<int64_t, Capture> captures_;
     Ref<Component> hovered_;
+    std::unique_ptr<KeyboardFocus> keyboard_;
     Connection overlayHook_;  // the renderer's overlay pass paints the canvases while held
     bool hooked_ = false;
 };

@@ -7,6 +7,12 @@
 
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_event_pump.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/keyboard_focus.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/engine/render/gpu_display.h"
 
 namespace sk {
@@ -92,20 +98,66 @@ TEST_F(Pump, ReportsQuitAndReleasesEverythingOnFocusLoss) {
     world.Step(1.0f / 60);
     EXPECT_FALSE(input->pointerHeld());
 
-    struct Case {
-        const char* name;
-        SDL_Event event;
-    };
     SDL_Event quit{};
     quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_TRUE(pump.Poll().quit);
+    // Escape is the UI's first (a panel backs out); with no UI at all it asks to quit.
     SDL_Event escape{};
     escape.type = SDL_KEYDOWN;
     escape.key.keysym.sym = SDLK_ESCAPE;
-    for (const Case& c : {Case{"window closed", quit}, Case{"Escape", escape}}) {
-        SCOPED_TRACE(c.name);
-        push(c.event);
-        EXPECT_TRUE(pump.Poll().quit);
+    push(escape);
+    EXPECT_FALSE(pump.Poll().quit);
+    EXPECT_FALSE(input->quitRequested());
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(input->quitRequested());
+}
+
+// The keys a person presses reach the buttons under the names the focus knows.
+TEST_F(Pump, KeysReachTheButtonsFocus) {
+    RenderSystem::Install(world)->setScreenSize(540, 960);
+    UiSystem* ui = UiSystem::Install(world);
+    GameObject* root = world.CreateGameObject("Canvas");
+    root->AddComponent<Canvas>();
+    root->AddComponent<RectTransform>();
+    std::vector<std::string> clicks;
+    std::vector<Connection> connections;
+    Button* buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        GameObject* o = world.CreateGameObject(i ? "Back" : "Play", root->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->setSizeDelta({300, 150});
+        rt->setAnchoredPosition({i ? 300.0f : -300.0f, 0});
+        o->AddComponent<Image>();
+        buttons[i] = o->AddComponent<Button>();
+        connections.push_back(buttons[i]->clicked.Add([&clicks, o] { clicks.push_back(o->name()); }));
     }
+    buttons[1]->cancel = true;
+    SdlEventPump pump(*input, display->nativeWindow());
+    auto press = [&](SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        push(e);
+        EXPECT_FALSE(pump.Poll().quit);
+        world.Step(1.0f / 60);
+    };
+    press(SDLK_TAB, true);
+    press(SDLK_TAB, false);
+    EXPECT_EQ(ui->keyboard().focused(), buttons[0]);
+    press(SDLK_LSHIFT, true);
+    press(SDLK_TAB, true);
+    press(SDLK_TAB, false);
+    press(SDLK_LSHIFT, false);
+    EXPECT_EQ(ui->keyboard().focused(), buttons[1]);
+    press(SDLK_TAB, true);
+    press(SDLK_KP_ENTER, true);
+    press(SDLK_KP_ENTER, false);
+    press(SDLK_SPACE, true);
+    press(SDLK_SPACE, false);
+    press(SDLK_ESCAPE, true);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play", "Play", "Back"}));
+    EXPECT_FALSE(input->quitRequested());
 }
 
 }  // namespace
