@@ -16,16 +16,12 @@
 #include "engine/ui/text.h"
 #include "tests/engine/render/gpu_display.h"
 #include "tests/game/core/core_fixture.h"
+#include "tests/game/match/shipped_fixture.h"
 
 namespace game::testing {
 namespace {
 
 constexpr int kWidth = 270, kHeight = 480;
-
-std::filesystem::path ContentRoot() {
-    const char* env = std::getenv("SKYKNOCK_CONTENT");
-    return env ? env : "content";
-}
 
 class Screens : public CoreWorld, public ::testing::WithParamInterface<std::string> {};
 
