@@ -1,10 +1,17 @@
 // Presentation: frame cost offscreen at 540 x 960 (llvmpipe here) of primitives, particles and a
-// canvas, against the floor of a bare clear and swap.
+// canvas, against the floor of a bare clear and swap; and the drawing of a real game frame, the
+// shipped game scene with the player and twelve opponents mid-fight.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "app/autopilot.h"
+#include "engine/core/content.h"
+#include "engine/core/scene_manager.h"
+#include "engine/input/input_system.h"
+#include "game/core/value_assets.h"
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -16,6 +23,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -114,9 +122,92 @@ void runFrames(benchmark::State& state, int primitives, int particles, int ui) {
     scene.Frame();  // first frame builds caches (capsule meshes, text pictures)
     for (auto _ : state) scene.Frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = scene.renderer->lastStats().drawCalls;
 }
 
 }  // namespace
+
+}  // namespace sk::bench
+
+namespace fighters_bench {
+sk::Vector3 ExtraSpawn(int i);  // the benchmark-only spawn points of the rounds benchmark
+}
+
+namespace sk::bench {
+
+namespace {
+
+// The game scene of the shipped content with the player and 3 + 9 opponents, fought by the
+// autopilot until bullets fly, particles burn and the health bars show; then the same moment is
+// drawn again and again, so every run draws the same picture.
+struct GameFrame {
+    World world;
+    std::unique_ptr<Content> content;
+    std::unique_ptr<skyknock::Autopilot> pilot;
+    RenderSystem* renderer = nullptr;
+    bool ok = false;
+
+    GameFrame() {
+        world.MakeCurrent();
+        world.random().InitState(7);
+        Display* d = display();
+        std::string error;
+        auto device = d ? d->CreateDevice(error) : nullptr;
+        if (!device) return;
+        const char* root = std::getenv("SKYKNOCK_CONTENT");
+        content = std::make_unique<Content>(root ? root : "content");
+        if (!content->Load(world)) return;
+        InputSystem::Install(world);
+        UiSystem::Install(world);
+        renderer = RenderSystem::Install(world, std::move(device));
+        renderer->setScreenSize(540, 960);
+        world.scenes().LoadScene(0);
+        world.Step(1.0f / 60);
+        for (int i = 0; i < 9; ++i)
+            world.Instantiate(world.assets().FindTemplate("ai/Opponent"), fighters_bench::ExtraSpawn(i),
+                              Quaternion(1, 0, 0, 0));
+        pilot = std::make_unique<skyknock::Autopilot>(world, skyknock::Autopilot::Plan::Fight, 7);
+        auto* over = world.assets().Find<game::BoolValue>("GameOver");
+        for (int i = 0; i < 240 && !(over && over->Value); ++i) {
+            pilot->Update(world);
+            world.Step(1.0f / 60);
+            display()->Swap();
+            renderer->device()->Finish();
+        }
+        ok = !(over && over->Value);
+    }
+
+    void Draw() {
+        renderer->EndFrame();
+        display()->Swap();
+        renderer->device()->Finish();
+    }
+};
+
+}  // namespace
+
+// Only the drawing of the frame: cameras, particles and the canvas, then the swap.
+static void BM_GameFrame_PlayerAnd12(benchmark::State& state) {
+    GameFrame frame;
+    if (!frame.ok) {
+        state.SkipWithError(frame.renderer ? "the round ended before the measured moment"
+                                           : "no offscreen OpenGL 3.3 context or no content");
+        return;
+    }
+    frame.Draw();
+    // SKYKNOCK_BENCH_SHOT=F.png keeps the measured picture, to compare renderer changes by.
+    if (const char* shot = std::getenv("SKYKNOCK_BENCH_SHOT")) {
+        std::vector<uint8_t> rgba;
+        if (frame.renderer->ReadScreen(rgba)) WritePng(shot, 540, 960, rgba.data());
+    }
+    for (auto _ : state) frame.Draw();
+    const RenderStats& s = frame.renderer->lastStats();
+    state.counters["draws"] = s.drawCalls;
+    state.counters["meshes"] = s.meshes;
+    state.counters["particles"] = s.particles;
+    state.counters["ui_quads"] = s.overlayQuads;
+}
+BENCHMARK(BM_GameFrame_PlayerAnd12)->Unit(benchmark::kMillisecond);
 
 static void BM_Frame_ClearAndSwap(benchmark::State& state) { runFrames(state, 0, 0, 0); }
 static void BM_Frame_200Primitives(benchmark::State& state) { runFrames(state, 200, 0, 0); }

@@ -68,6 +68,7 @@ struct GlDevice::Impl {
     int overlayWidth = 0, overlayHeight = 0;
     ScreenRect screen;  // where the overlay is drawn on the surface
     bool overlayClipped = false;
+    int drawCalls = 0;
 
     std::map<std::string, GLint> uniformCache;
     GLint u(GLuint program, const char* name) {
@@ -270,6 +271,7 @@ void GlDevice::Clear(CameraClearFlags flags, const Color& background, const Mate
     glUniform3f(d.u(d.sky, "uBottom"), bottom.r, bottom.g, bottom.b);
     glBindVertexArray(d.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++d.drawCalls;
 }
 
 void GlDevice::DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& view) {
@@ -314,6 +316,7 @@ void GlDevice::DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& v
             glFrontFace(glm::determinant(glm::mat3(m.model)) < 0 ? GL_CCW : GL_CW);
             glBindVertexArray(mesh.vao);
             glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+            ++d.drawCalls;
         }
     }
     glDepthMask(GL_TRUE);
@@ -353,6 +356,7 @@ void GlDevice::DrawBillboards(const std::vector<BillboardDraw>& billboards, bool
     glBindBuffer(GL_ARRAY_BUFFER, d.billboardVbo);
     glBufferData(GL_ARRAY_BUFFER, data.size() * sizeof(float), data.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboards.size() * 6));
+    ++d.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -412,6 +416,7 @@ void GlDevice::DrawQuad(const OverlayQuad& q) {
         d.overlayClipped = false;
     }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++d.drawCalls;
 }
 
 void GlDevice::EndOverlay() {
@@ -447,5 +452,8 @@ bool GlDevice::ReadTexture(const RenderTexture& texture, std::vector<uint8_t>& r
 }
 
 void GlDevice::Finish() { glFinish(); }
+
+int GlDevice::drawCalls() const { return impl_->drawCalls; }
+void GlDevice::ResetDrawCalls() { impl_->drawCalls = 0; }
 
 }  // namespace sk

@@ -60,6 +60,9 @@ public:
     bool ReadTexture(const RenderTexture& texture, std::vector<uint8_t>& rgba);
     // Waits until everything asked of the GPU so far is done.
     void Finish();
+    // Draw calls made since the counter was last reset.
+    int drawCalls() const;
+    void ResetDrawCalls();
 
     struct Impl;
 

@@ -96,6 +96,7 @@ void RenderSystem::EndFrame() {
     ++framesDrawn_;
     if (!device_) return;
     stats_ = {};
+    device_->ResetDrawCalls();
     const bool letterboxed = screen_ != ScreenRect{0, 0, surfaceWidth_, surfaceHeight_};
     if (letterboxed) device_->ClearSurface(surfaceWidth_, surfaceHeight_);  // the bars
     std::vector<Camera*> cams = cameras_.Live();
@@ -126,6 +127,7 @@ void RenderSystem::EndFrame() {
         device_->EndOverlay();
         stats_.overlayQuads = painter.count;
     }
+    stats_.drawCalls = device_->drawCalls();
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {

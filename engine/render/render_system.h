@@ -76,6 +76,7 @@ struct RenderStats {
     int meshes = 0;
     int particles = 0;
     int overlayQuads = 0;
+    int drawCalls = 0;  // asked of the GPU in the frame, the sky included
 };
 
 class RenderSystem : public EngineSystem {
