@@ -3,7 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -33,23 +36,79 @@ struct GpuHandle {
 namespace {
 
 struct Mesh {
-    GLuint vao = 0, vbo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    int id = 0;  // orders the batches the same way in every run
 };
 
-Mesh upload(const std::vector<MeshVertex>& vertices) {
+// What one drawn mesh brings to the lit program, read per instance.
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emissionSpecular[4];
+    float rimUnlit[2];
+};
+constexpr GLsizei kInstanceStride = sizeof(MeshInstance);
+static_assert(kInstanceStride == 35 * sizeof(float));
+
+// Points a mesh's instance attributes at the instances from `first` on in the bound buffer.
+void pointInstances(size_t first) {
+    const size_t base = first * kInstanceStride;
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              at(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+    for (int c = 0; c < 3; ++c)
+        glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              at(offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(MeshInstance, emissionSpecular)));
+    glVertexAttribPointer(11, 2, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(MeshInstance, rimUnlit)));
+}
+
+// The triangle list as shared vertices and indices: the same triangles, but each corner is
+// shaded once per instance instead of once per triangle touching it.
+Mesh upload(const std::vector<MeshVertex>& triangles, GLuint instanceBuffer, int id) {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    indices.reserve(triangles.size());
+    {
+        auto bits = [](const MeshVertex& v) {
+            std::array<uint32_t, 6> key;
+            std::memcpy(key.data(), &v, sizeof key);
+            return key;
+        };
+        static_assert(sizeof(MeshVertex) == 6 * sizeof(float));
+        std::map<std::array<uint32_t, 6>, uint16_t> seen;
+        for (const MeshVertex& v : triangles) {
+            auto [it, added] = seen.emplace(bits(v), static_cast<uint16_t>(vertices.size()));
+            if (added) vertices.push_back(v);
+            indices.push_back(it->second);
+        }
+    }
     Mesh m;
+    m.id = id;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(MeshVertex), vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vector3)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint a = 2; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    pointInstances(0);
     glBindVertexArray(0);
-    m.count = static_cast<GLsizei>(vertices.size());
+    m.count = static_cast<GLsizei>(indices.size());
     return m;
 }
 
@@ -59,8 +118,17 @@ struct GlDevice::Impl {
     std::shared_ptr<char> alive = std::make_shared<char>(0);
     GLuint lit = 0, sky = 0, billboard = 0, overlay = 0;
     GLuint emptyVao = 0;
-    Mesh box, sphere, cylinder, quad;
-    std::map<int, Mesh> capsules;  // by height over diameter, in hundredths
+    Mesh box, quad;
+    Mesh spheres[kMeshDetailLevels], cylinders[kMeshDetailLevels];
+    std::map<int, Mesh> capsules;  // by height over diameter in hundredths, and level of detail
+    // The sky waits for the opaque meshes, so only the pixels they leave are shaded.
+    struct PendingSky {
+        bool on = false;
+        Matrix4 inverseViewProjection{1};
+        Color top, bottom;
+    } pendingSky;
+    GLuint instanceVbo = 0;
+    std::vector<MeshInstance> instances;  // kept to reuse its room frame after frame
     GLuint billboardVao = 0, billboardVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
     int targetWidth = 0, targetHeight = 0;
@@ -78,20 +146,44 @@ struct GlDevice::Impl {
         return uniformCache[key] = glGetUniformLocation(program, name);
     }
 
-    const Mesh& mesh(PrimitiveType type, float capsuleHeight) {
+    const Mesh& mesh(PrimitiveType type, float capsuleHeight, int detail) {
         switch (type) {
             case PrimitiveType::Box: return box;
-            case PrimitiveType::Sphere: return sphere;
-            case PrimitiveType::Cylinder: return cylinder;
+            case PrimitiveType::Sphere: return spheres[detail];
+            case PrimitiveType::Cylinder: return cylinders[detail];
             case PrimitiveType::Quad: return quad;
             case PrimitiveType::Capsule: {
-                const int key = std::clamp(static_cast<int>(std::lround(capsuleHeight * 100)), 100, 10000);
+                const int height = std::clamp(static_cast<int>(std::lround(capsuleHeight * 100)), 100, 10000);
+                const int key = height * kMeshDetailLevels + detail;
                 auto it = capsules.find(key);
-                if (it == capsules.end()) it = capsules.emplace(key, upload(CapsuleMesh(key / 100.0f))).first;
+                if (it == capsules.end())
+                    it = capsules.emplace(key, upload(CapsuleMesh(height / 100.0f, detail), instanceVbo, 100 + key)).first;
                 return it->second;
             }
         }
         return box;
+    }
+
+    void drawPendingSky() {
+        if (!pendingSky.on) return;
+        pendingSky.on = false;
+        const Color& top = pendingSky.top;
+        const Color& bottom = pendingSky.bottom;
+        // At the far plane: the depth test keeps it behind everything drawn before it.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky);
+        glUniformMatrix4fv(u(sky, "uInverseViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(pendingSky.inverseViewProjection));
+        glUniform3f(u(sky, "uTop"), top.r, top.g, top.b);
+        glUniform3f(u(sky, "uBottom"), bottom.r, bottom.g, bottom.b);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        glDepthMask(GL_TRUE);
     }
 
     // Creates or resizes the texture's GPU copy (and its framebuffer when it is a target).
@@ -160,10 +252,16 @@ GlDevice::~GlDevice() {
         if (p) glDeleteProgram(p);
     auto drop = [](Mesh& m) {
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
     };
-    for (Mesh* m : {&d.box, &d.sphere, &d.cylinder, &d.quad}) drop(*m);
+    for (Mesh* m : {&d.box, &d.quad}) drop(*m);
+    for (int i = 0; i < kMeshDetailLevels; ++i) {
+        drop(d.spheres[i]);
+        drop(d.cylinders[i]);
+    }
     for (auto& [k, m] : d.capsules) drop(m);
+    glDeleteBuffers(1, &d.instanceVbo);
     glDeleteBuffers(1, &d.billboardVbo);
     glDeleteVertexArrays(1, &d.billboardVao);
     glDeleteBuffers(1, &d.overlayVbo);
@@ -183,10 +281,13 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string& error) {
     if (d->sky) d->billboard = gl::LinkProgram(gl::kBillboardVertex, gl::kBillboardFragment, error);
     if (d->billboard) d->overlay = gl::LinkProgram(gl::kOverlayVertex, gl::kOverlayFragment, error);
     if (!d->overlay) return nullptr;
-    d->box = upload(BoxMesh());
-    d->sphere = upload(SphereMesh());
-    d->cylinder = upload(CylinderMesh());
-    d->quad = upload(QuadMesh());
+    glGenBuffers(1, &d->instanceVbo);
+    d->box = upload(BoxMesh(), d->instanceVbo, 0);
+    d->quad = upload(QuadMesh(), d->instanceVbo, 1);
+    for (int i = 0; i < kMeshDetailLevels; ++i) {
+        d->spheres[i] = upload(SphereMesh(i), d->instanceVbo, 10 + i);
+        d->cylinders[i] = upload(CylinderMesh(i), d->instanceVbo, 20 + i);
+    }
     glGenVertexArrays(1, &d->emptyVao);
 
     glGenVertexArrays(1, &d->billboardVao);
@@ -251,6 +352,7 @@ void GlDevice::ClearSurface(int width, int height) {
 void GlDevice::Clear(CameraClearFlags flags, const Color& background, const Material* sky, const ViewState& view) {
     Impl& d = *impl_;
     glDepthMask(GL_TRUE);
+    d.pendingSky.on = false;
     if (flags == CameraClearFlags::Nothing) return;
     if (flags == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -259,66 +361,122 @@ void GlDevice::Clear(CameraClearFlags flags, const Color& background, const Mate
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (flags != CameraClearFlags::Skybox || !sky) return;
-    const Color top = sky->GetColor(Material::kSkyTop, sky->color);
-    const Color bottom = sky->GetColor(Material::kSkyBottom, sky->color);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(d.sky);
-    const Matrix4 inverse = glm::inverse(view.projection * view.view);
-    glUniformMatrix4fv(d.u(d.sky, "uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3f(d.u(d.sky, "uTop"), top.r, top.g, top.b);
-    glUniform3f(d.u(d.sky, "uBottom"), bottom.r, bottom.g, bottom.b);
-    glBindVertexArray(d.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++d.drawCalls;
+    d.pendingSky.on = true;
+    d.pendingSky.top = sky->GetColor(Material::kSkyTop, sky->color);
+    d.pendingSky.bottom = sky->GetColor(Material::kSkyBottom, sky->color);
+    d.pendingSky.inverseViewProjection = glm::inverse(view.projection * view.view);
 }
+
+namespace {
+
+// The level of detail a curved mesh needs: coarser ones where its round outline spans only a few
+// pixels, so no edge strays half a pixel from the full mesh's.
+int detailFor(const MeshDraw& m, const ViewState& view, float depth, int targetHeight) {
+    if (m.type == PrimitiveType::Box || m.type == PrimitiveType::Quad || depth <= 1e-4f) return 0;
+    const float sx = glm::length(glm::vec3(m.model[0])), sy = glm::length(glm::vec3(m.model[1])),
+                sz = glm::length(glm::vec3(m.model[2]));
+    // The round outline: about Y for capsules and cylinders, the widest for a sphere.
+    const float radius = 0.5f * (m.type == PrimitiveType::Sphere ? std::max({sx, sy, sz}) : std::max(sx, sz));
+    const float pixels = radius * std::abs(view.projection[1][1]) * 0.5f * static_cast<float>(targetHeight) / depth;
+    if (pixels < 5) return 2;
+    if (pixels < 12) return 1;
+    return 0;
+}
+
+}  // namespace
 
 void GlDevice::DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& view) {
     Impl& d = *impl_;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the left-handed world is mirrored into GL's view space
-    glUseProgram(d.lit);
     const Matrix4 vp = view.projection * view.view;
-    glUniformMatrix4fv(d.u(d.lit, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(d.u(d.lit, "uLightDirection"), 1, glm::value_ptr(view.lightDirection));
-    glUniform3f(d.u(d.lit, "uLightColor"), view.lightColor.r, view.lightColor.g, view.lightColor.b);
-    glUniform3f(d.u(d.lit, "uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
-    glUniform3fv(d.u(d.lit, "uCameraPosition"), 1, glm::value_ptr(view.cameraPosition));
-    const GLint uModel = d.u(d.lit, "uModel"), uNormal = d.u(d.lit, "uNormalMatrix"), uColor = d.u(d.lit, "uColor"),
-                uEmission = d.u(d.lit, "uEmission"), uSpecular = d.u(d.lit, "uSpecular"), uRim = d.u(d.lit, "uRim"),
-                uUnlit = d.u(d.lit, "uUnlit");
-    // Opaque first; see-through ones after, without writing depth.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
+    // Every draw of one mesh (and winding) goes in one instanced call. Opaque ones nearest first
+    // (the depth test then skips what they hide); see-through ones keep their order and join
+    // only their neighbours, so what covers what stays the same.
+    struct Item {
+        const Mesh* mesh;
+        bool mirrored, clear;
+        float depth;
+        int index;
+    };
+    std::vector<Item> items;
+    items.reserve(draws.size());
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const MeshDraw& m = draws[i];
+        const float depth = (vp * m.model[3]).w;
+        const int detail = detailFor(m, view, depth, d.targetHeight);
+        // A mirroring scale flips the winding too.
+        items.push_back({&d.mesh(m.type, m.capsuleHeight, detail), glm::determinant(glm::mat3(m.model)) < 0,
+                         m.color.a < 0.999f, depth, static_cast<int>(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.clear != b.clear) return b.clear;
+        if (a.clear) return false;
+        if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
+        if (a.mirrored != b.mirrored) return b.mirrored;
+        return a.depth < b.depth;
+    });
+    d.instances.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MeshDraw& m = draws[items[i].index];
+        MeshInstance& in = d.instances[i];
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(m.model));
+        std::copy_n(glm::value_ptr(m.model), 16, in.model);
+        std::copy_n(glm::value_ptr(normal), 9, in.normal);
+        const float look[10] = {m.color.r,    m.color.g,  m.color.b, m.color.a, m.emission.r, m.emission.g,
+                                m.emission.b, m.specular, m.rim,     m.unlit ? 1.0f : 0.0f};
+        std::copy_n(look, 4, in.color);
+        std::copy_n(look + 4, 4, in.emissionSpecular);
+        std::copy_n(look + 8, 2, in.rimUnlit);
+    }
+    if (!items.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, d.instances.size() * sizeof(MeshInstance), d.instances.data(), GL_STREAM_DRAW);
+    }
+
+    auto useLit = [&] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glUseProgram(d.lit);
+        glUniformMatrix4fv(d.u(d.lit, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+        const Vector3 toLight = -glm::normalize(view.lightDirection);
+        glUniform3fv(d.u(d.lit, "uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3f(d.u(d.lit, "uLightColor"), view.lightColor.r, view.lightColor.g, view.lightColor.b);
+        glUniform3f(d.u(d.lit, "uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
+        glUniform3fv(d.u(d.lit, "uCameraPosition"), 1, glm::value_ptr(view.cameraPosition));
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    };
+    useLit();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (size_t first = 0; first <= items.size();) {
+        if (first == items.size() || items[first].clear) {
+            if (d.pendingSky.on) {
+                d.drawPendingSky();
+                useLit();
+            }
+            if (first == items.size()) break;
+        }
+        const Item& head = items[first];
+        size_t end = first + 1;
+        while (end < items.size() && items[end].mesh == head.mesh && items[end].mirrored == head.mirrored &&
+               items[end].clear == head.clear)
+            ++end;
+        if (head.clear && (first == 0 || !items[first - 1].clear)) {
+            // See-through ones after the opaque and the sky, without writing depth.
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
         }
-        for (const MeshDraw& m : draws) {
-            if ((m.color.a < 0.999f) != (pass == 1)) continue;
-            const Mesh& mesh = d.mesh(m.type, m.capsuleHeight);
-            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(m.model));
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(m.model));
-            glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(uEmission, m.emission.r, m.emission.g, m.emission.b);
-            glUniform1f(uSpecular, m.specular);
-            glUniform1f(uRim, m.rim);
-            glUniform1i(uUnlit, m.unlit ? 1 : 0);
-            // A mirroring scale flips the winding too.
-            glFrontFace(glm::determinant(glm::mat3(m.model)) < 0 ? GL_CCW : GL_CW);
-            glBindVertexArray(mesh.vao);
-            glDrawArrays(GL_TRIANGLES, 0, mesh.count);
-            ++d.drawCalls;
-        }
+        glFrontFace(head.mirrored ? GL_CCW : GL_CW);  // the left-handed world is mirrored into GL's view space
+        glBindVertexArray(head.mesh->vao);
+        pointInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->count, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(end - first));
+        ++d.drawCalls;
+        first = end;
     }
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);

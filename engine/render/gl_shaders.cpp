@@ -2,66 +2,79 @@
 
 namespace sk::gl {
 
+// One draw per mesh: each instance brings its own transform and look.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormalMatrix;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iEmissionSpecular;
+layout(location = 11) in vec2 iRimUnlit;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec4 vEmissionSpecular;
+flat out vec2 vRimUnlit;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = iNormalMatrix * aNormal;
+    vColor = iColor;
+    vEmissionSpecular = iEmissionSpecular;
+    vRimUnlit = iRimUnlit;
     gl_Position = uViewProjection * world;
 })";
 
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uSpecular;
-uniform float uRim;
-uniform int uUnlit;
-uniform vec3 uLightDirection;
+flat in vec4 vColor;
+flat in vec4 vEmissionSpecular;
+flat in vec2 vRimUnlit;
+uniform vec3 uToLight;  // normalised
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
-    if (uUnlit != 0) { fragColor = uColor; return; }
+    if (vRimUnlit.y != 0.0) { fragColor = vColor; return; }
     vec3 n = normalize(vNormal);
-    vec3 toLight = -normalize(uLightDirection);
+    vec3 toLight = uToLight;
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float diffuse = max(dot(n, toLight), 0.0);
-    float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * step(0.0, dot(n, toLight));
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    vec3 lit = uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * uSpecular
-             + (uAmbient + uLightColor) * rim * uRim * 0.5 + uEmission;
-    fragColor = vec4(lit, uColor.a);
+    // Powers by multiplying: the software rasteriser pays dearly for pow.
+    float h = max(dot(n, normalize(toLight + toEye)), 0.0);
+    float h2 = h * h, h8 = h2 * h2 * h2 * h2;
+    float highlight = h8 * h8 * h8 * step(0.0, dot(n, toLight));
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge;
+    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * vEmissionSpecular.w
+             + (uAmbient + uLightColor) * rim * vRimUnlit.x * 0.5 + vEmissionSpecular.rgb;
+    fragColor = vec4(lit, vColor.a);
 })";
 
+// The far and near points under a pixel are linear across the screen: the corners give them.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
+out vec4 vNear;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vNear = uInverseViewProjection * vec4(p, -1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 })";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec4 vFar;
+in vec4 vNear;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float t = clamp(dir.y * 0.5 + 0.5, 0.0, 1.0);
     fragColor = vec4(mix(uBottom, uTop, t), 1.0);
 })";

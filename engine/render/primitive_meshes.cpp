@@ -66,20 +66,32 @@ std::vector<MeshVertex> BoxMesh() {
     return v;
 }
 
-std::vector<MeshVertex> SphereMesh() {
+namespace {
+int level(int detail) { return std::clamp(detail, 0, kMeshDetailLevels - 1); }
+// Around the Y axis, for spheres and cylinders; multiples of four keep the widest points.
+int roundSegments(int detail) {
+    static constexpr int kSegments[kMeshDetailLevels] = {24, 16, 12};
+    return kSegments[level(detail)];
+}
+}  // namespace
+
+std::vector<MeshVertex> SphereMesh(int detail) {
     std::vector<Vector4> profile;
-    const int rings = 16;
+    static constexpr int kRings[kMeshDetailLevels] = {16, 10, 6};
+    const int rings = kRings[level(detail)];
     for (int i = 0; i <= rings; ++i) {
         const float phi = -kPi / 2 + kPi * i / rings;
         profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
     }
-    return lathe(profile, 24);
+    return lathe(profile, roundSegments(detail));
 }
 
-std::vector<MeshVertex> CapsuleMesh(float height) {
+std::vector<MeshVertex> CapsuleMesh(float height, int detail) {
     const float half = std::max(0.0f, height - 1) * 0.5f;
     std::vector<Vector4> profile;
-    const int capRings = 8;
+    static constexpr int kCapRings[kMeshDetailLevels] = {8, 5, 3};
+    static constexpr int kCapsuleSegments[kMeshDetailLevels] = {20, 12, 8};
+    const int capRings = kCapRings[level(detail)];
     for (int i = 0; i <= capRings; ++i) {
         const float phi = -kPi / 2 + (kPi / 2) * i / capRings;
         profile.push_back({0.5f * std::cos(phi), -half + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
@@ -88,17 +100,17 @@ std::vector<MeshVertex> CapsuleMesh(float height) {
         const float phi = (kPi / 2) * i / capRings;
         profile.push_back({0.5f * std::cos(phi), half + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
     }
-    return lathe(profile, 20);
+    return lathe(profile, kCapsuleSegments[level(detail)]);
 }
 
-std::vector<MeshVertex> CylinderMesh() {
+std::vector<MeshVertex> CylinderMesh(int detail) {
     // Caps have their own rings so their normals stay flat.
     const std::vector<Vector4> profile = {{0, -0.5f, 0, -1},   {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, 1, 0},
                                           {0.5f, 0.5f, 1, 0},   {0.5f, 0.5f, 0, 1},   {0, 0.5f, 0, 1}};
     std::vector<Vertex> v;
     for (size_t i = 0; i + 1 < profile.size(); i += 1) {
         if (i == 1 || i == 3) continue;  // the seams between cap and side
-        auto part = lathe({profile[i], profile[i + 1]}, 24);
+        auto part = lathe({profile[i], profile[i + 1]}, roundSegments(detail));
         v.insert(v.end(), part.begin(), part.end());
     }
     return v;

@@ -21,6 +21,11 @@ TEST(PrimitiveMeshes, UnitSizedAndWoundOutward) {
         {"capsule 2", CapsuleMesh(2), {0.5f, 1.0f, 0.5f}},
         {"capsule 1", CapsuleMesh(1), {0.5f, 0.5f, 0.5f}},  // as short as it gets: a sphere
         {"cylinder", CylinderMesh(), {0.5f, 0.5f, 0.5f}},
+        // The coarser levels drawn for far shapes keep the same bounds and windings.
+        {"sphere, coarsest", SphereMesh(kMeshDetailLevels - 1), {0.5f, 0.5f, 0.5f}},
+        {"capsule 3, coarser", CapsuleMesh(3, 1), {0.5f, 1.5f, 0.5f}},
+        {"capsule 2, coarsest", CapsuleMesh(2, kMeshDetailLevels - 1), {0.5f, 1.0f, 0.5f}},
+        {"cylinder, coarsest", CylinderMesh(kMeshDetailLevels - 1), {0.5f, 0.5f, 0.5f}},
         {"quad", QuadMesh(), {0.5f, 0.5f, 0}},
     };
     for (const Case& c : cases) {
