@@ -303,6 +303,20 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
     return Of(World::Current()).Sample(source, hit, maxDistance, areaMask);
 }
 
+bool NavMesh::Reachable(const Vector3& from, const Vector3& to) const {
+    const Impl& i = *impl_;
+    if (!i.crowd) return false;
+    const float ext[3] = {kMaxAgentRadius * 4, 2, kMaxAgentRadius * 4};
+    const dtQueryFilter& filter = *i.crowd->getFilter(0);
+    dtPolyRef a, b;
+    float pa[3], pb[3];
+    if (!i.nearest(from, ext, filter, a, pa) || !i.nearest(to, ext, filter, b, pb)) return false;
+    dtPolyRef path[kMaxPath * 8];
+    int n = 0;
+    const dtStatus s = i.query->findPath(a, b, pa, pb, &filter, path, &n, kMaxPath * 8);
+    return dtStatusSucceed(s) && n > 0 && path[n - 1] == b;
+}
+
 NavDebugView NavMesh::debugView() const {
     NavDebugView view;
     const dtNavMesh* mesh = impl_->mesh.get();

@@ -62,6 +62,9 @@ public:
     bool Sample(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask) const;
     // The same on the current world's mesh, as gameplay code calls it.
     static bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask);
+    // Whether an agent placed at `from` could walk (and take links) to `to`: both go to their
+    // nearest mesh points as agents and destinations do, and one connected stretch must join them.
+    bool Reachable(const Vector3& from, const Vector3& to) const;
     NavDebugView debugView() const;
 
     SystemOrder order() const override { return SystemOrder::Navigation; }

@@ -149,5 +149,40 @@ TEST(NavMesh, ObstaclesAreCarvedByTheirBoxColliderShape) {
     }
 }
 
+// A box closed on all four sides leaves its inside an island: nothing outside reaches in, nor
+// the inside out; round the open wall everything joins.
+TEST(NavMesh, ReachableOnlyWithinOneConnectedStretch) {
+    World w;
+    NavMesh& nav = NavMesh::Of(w);
+    EXPECT_FALSE(nav.Reachable({-5, 0, 0}, {5, 0, 0}));  // no mesh yet
+    auto wall = [&](Vector3 at, Vector3 scale) {
+        GameObject* o = w.CreateGameObject("Wall");
+        o->setTag("Obstacles");
+        o->transform()->setPosition(at);
+        o->transform()->setLocalScale(scale);
+    };
+    wall({0, -1, 0}, {1, 8, 1});  // from the floor up to y 3, open above
+    // A closed box round (7, 0): walls at x 4.5 and 9.5, y -2.5 and 2.5.
+    wall({4.5f, 0, 0}, {1, 6, 1});
+    wall({9.5f, 0, 0}, {1, 6, 1});
+    wall({7, -2.5f, 0}, {6, 1, 1});
+    wall({7, 2.5f, 0}, {6, 1, 1});
+    ASSERT_TRUE(nav.BuildArena({-10, -5}, {12, 5}));
+    struct Case {
+        Vector3 from, to;
+        bool reachable;
+    } cases[] = {
+        {{-5, -3, 0}, {2, -3, 0}, true},   // over the open wall
+        {{2, -3, 0}, {-5, -3, 0}, true},
+        {{-5, -3, 0}, {7, 0, 0}, false},   // into the closed box
+        {{7, 0, 0}, {-5, -3, 0}, false},   // out of it
+        {{6.5f, 0.5f, 0}, {7.5f, -0.5f, 0}, true},  // within it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y);
+        EXPECT_EQ(nav.Reachable(c.from, c.to), c.reachable);
+    }
+}
+
 }  // namespace
 }  // namespace sk::testing
