@@ -5,6 +5,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ai/tactical_evasion_positions_calculator.h"
@@ -19,7 +20,7 @@ namespace game {
 SK_REFLECT(AIInputHandler) {
     SK_FIELDS(aiNavAgent, movementSetter, neckPoint, pelvis, followNavAgent, searchingForWeapon, randomRoaming,
               weaponFound, weaponPickedUp, attacking, tacticalEvasion, distanceToNextPoint, gameStarted, knockingBack,
-              woundedHealth, woundedEvasionMin, woundedEvasionMax);
+              woundedHealth, woundedEvasionMin, woundedEvasionMax, regrabSeconds);
     SK_METHODS(RandomMapSearchInstruction, DeliberateGoTOPlaceInstruction, TacticalEvasiveMovement,
                CheckDistanceToNextPoint, AiInstructions);
 }
@@ -55,6 +56,16 @@ sk::Vector3 AIInputHandler::agentPosition() const {
 bool AIInputHandler::armed() const { return weaponAttach_ && weaponAttach_->weaponAttached(); }
 
 void AIInputHandler::Update() {
+    // A dead fighter's guide leaves the mesh: still walking, it would block the living in the
+    // narrow ways between ledges and towers.
+    if (sk::GameObject* agent = agentObject(); agent && healthHandler_) {
+        const bool dead = healthHandler_->Dead();
+        if (dead == agent->activeSelf()) agent->SetActive(!dead);
+        if (dead) {
+            searchingForWeapon = randomRoaming = weaponPickedUp = attacking = tacticalEvasion = false;
+            return;
+        }
+    }
     if (!gameStarted || !gameStarted->Value) return;
     CheckDistanceToNextPoint();
     AiInstructions();
@@ -77,7 +88,7 @@ void AIInputHandler::AiInstructions() {
     if (!armed()) {
         searchingForWeapon = true;
         // A noticed gun is followed all the way until someone holds it.
-        if (fetching()) DeliberateGoTOPlaceInstruction(reachable(fetchedGun_->transform()->position()));
+        if (fetching()) FetchGun();
         else if (distanceToNextPoint < 20) RandomMapSearchInstruction();
         else DeliberateGoTOPlaceInstruction(nextPoint_);
         return;
@@ -112,7 +123,13 @@ sk::Vector3 AIInputHandler::reachable(sk::Vector3 p) const {
 }
 
 void AIInputHandler::send(sk::Vector3 p) {
-    if (movementSetter) movementSetter->SetPosition(p);
+    if (!movementSetter) return;
+    // The brain re-plans every frame; asking the agent for the same place again would restart
+    // its path search each time, so a long way round (off a ledge, out of a tower) would never
+    // be found and the agent would hang at the nearest point of the part it had searched.
+    const sk::NavMeshAgent* agent = movementSetter->agent.get();
+    if (agent && agent->hasPath() && SquaredDistance(agent->destination(), p) < 0.01f) return;
+    movementSetter->SetPosition(p);
 }
 
 void AIInputHandler::RandomMapSearchInstruction() {
@@ -137,13 +154,49 @@ void AIInputHandler::TacticalEvasiveMovement() {
     DeliberateGoTOPlaceInstruction(reachable(tacticalCalculator_->GetTacticalPoint()));
 }
 
+void AIInputHandler::FetchGun() {
+    const sk::Vector3 gunAt = reachable(fetchedGun_->transform()->position());
+    const float now = sk::Time::time();
+    if (now < backOffUntil_) {
+        DeliberateGoTOPlaceInstruction(backOffPoint_);
+        return;
+    }
+    // A gun that came free while the hand was already on it (it was holding another, or the gun
+    // appeared there) is only caught when the hand reaches it again: step back and come again.
+    if (SquaredDistance(agentPosition(), gunAt) < 1) {
+        if (atGunSince_ < 0) atGunSince_ = now;
+        if (now - atGunSince_ > regrabSeconds) {
+            atGunSince_ = -1;
+            backOffUntil_ = now + regrabSeconds;
+            const sk::Vector3 away = agentPosition() - gunAt;
+            const sk::Vector3 dir = glm::dot(away, away) > 0.01f ? glm::normalize(away) : sk::Vector3(0, 1, 0);
+            backOffPoint_ = reachable(gunAt + 3.0f * dir);
+            DeliberateGoTOPlaceInstruction(backOffPoint_);
+            return;
+        }
+    } else {
+        atGunSince_ = -1;
+    }
+    DeliberateGoTOPlaceInstruction(gunAt);
+}
+
 void AIInputHandler::EnvironmentTriggerDetectedItemHandler(sk::Collider* other) {
     sk::GameObject* o = other->gameObject();
     auto* weapon = o ? o->GetComponentInParent<InitializeWeaponToShoot>() : nullptr;
     if (!weapon || weapon->weaponAttached() || weapon->usedUp()) return;
+    if (weapon->gameObject() == fetchedGun_.get()) return;
+    const sk::Vector3 at = agentPosition(), gunAt = reachable(weapon->transform()->position());
+    sk::NavMesh& nav = sk::NavMesh::Of(world());
+    if (nav.built() && !nav.Reachable(at, gunAt)) return;
+    // Guns either side of a wall are both sensed; keep going for the nearer one, else passing
+    // close to the other would turn the fighter round and back again for ever.
+    if (fetching() && SquaredDistance(at, reachable(fetchedGun_->transform()->position())) <= SquaredDistance(at, gunAt))
+        return;
     weaponFound = true;
     fetchedGun_ = weapon->gameObject();
-    DeliberateGoTOPlaceInstruction(reachable(weapon->transform()->position()));
+    atGunSince_ = -1;
+    backOffUntil_ = 0;
+    DeliberateGoTOPlaceInstruction(gunAt);
 }
 
 sk::Rigidbody* AIInputHandler::GetMyRigidBody() { return pelvis.get(); }

@@ -43,6 +43,8 @@ public:
     int32_t woundedHealth = 49;
     int32_t woundedEvasionMin = 0;
     int32_t woundedEvasionMax = 0;
+    // Seconds at a free gun without catching it before stepping back to reach for it again.
+    float regrabSeconds = 1;
 
     void Initialize() override {}
     sk::Rigidbody* GetMyRigidBody() override;
@@ -60,6 +62,7 @@ public:
     float tacticalEvasionCounter() const { return tacticalEvasionCounter_; }
     bool armed() const;
     int evasions() const { return evasions_; }
+    sk::GameObject* fetchedGun() const { return fetchedGun_.get(); }
     sk::GameObject* agentObject() const;
 
     void Start() override;
@@ -73,6 +76,7 @@ private:
     sk::Vector3 agentPosition() const;
     // Whether a noticed gun is still free to fetch; forgets it otherwise.
     bool fetching();
+    void FetchGun();
 
     sk::Ref<ITargetProvider> targetProvider_;
     sk::Ref<IHealthHandler> healthHandler_;
@@ -82,6 +86,9 @@ private:
     float tacticalEvasionCounter_ = 0;
     float woundedEvasionCounter_ = 0;
     sk::Ref<sk::GameObject> fetchedGun_;
+    float atGunSince_ = -1;
+    float backOffUntil_ = 0;
+    sk::Vector3 backOffPoint_{0};
     int evasions_ = 0;
 };
 

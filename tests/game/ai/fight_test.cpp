@@ -11,6 +11,7 @@
 #include "game/combat/health_handler.h"
 #include "engine/input/joystick.h"
 #include "game/core/game_event.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "game/movement/follow_nav_agent.h"
 #include "game/movement/player_input_handler.h"
 #include "game/movement/relative_hand_force_aimer.h"
@@ -218,6 +219,65 @@ TEST_F(FightFixture, TheScenesJoystickStartsTheRoundAndTheRoundsEndStopsThePlaye
     EXPECT_FALSE(input->roundDone());
     world.assets().Find<GameEvent>("OnRoundLost")->Raise();
     EXPECT_TRUE(input->roundDone());
+}
+
+// Guns on both sides of the pillar are both sensed; the opponent keeps going for the nearer one
+// instead of turning round for every farther gun it passes.
+TEST_F(FightFixture, AnOpponentKeepsGoingForTheNearerGunWhenItSensesAFartherOne) {
+    Keep({"Opponent1"});
+    Place("Opponent1", {-3.5f, 2, 0});
+    sk::GameObject* near =
+        world.Instantiate(world.assets().FindTemplate("guns/Pistol"), {-2, 1.5f, 0}, sk::Quaternion(1, 0, 0, 0));
+    Start();
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    for (int i = 0; i < 30 && ai->fetchedGun() != near; ++i) world.Step(kFrame);
+    ASSERT_EQ(ai->fetchedGun(), near);
+    ASSERT_FALSE(HandOf("Opponent1")->weaponAttached());
+    // Beyond the pillar, but within the sense's reach.
+    world.Instantiate(world.assets().FindTemplate("guns/Pistol"), {2, 1.5f, 0}, sk::Quaternion(1, 0, 0, 0));
+    for (int i = 0; i < 3 * 60 && !HandOf("Opponent1")->weaponAttached(); ++i) {
+        world.Step(kFrame);
+        ASSERT_EQ(ai->fetchedGun() ? ai->fetchedGun() : near, near);
+    }
+    EXPECT_EQ(HandOf("Opponent1")->heldWeapon(), near);
+}
+
+// A gun that comes free while the hand already overlaps it (here: the opponent was holding
+// another when it landed there) raises no new touch; the opponent steps back and reaches again.
+TEST_F(FightFixture, AnOpponentWhoseGunRunsOutCatchesTheFreeGunItIsAlreadyTouching) {
+    Keep({"Opponent1"});
+    Place("Opponent1", {-8, 3, 0});
+    Arm("Opponent1");
+    sk::GameObject* held = HandOf("Opponent1")->heldWeapon();
+    // Before the start the brain stays put, so the hand stays on the spare gun.
+    Run(0.3f);
+    const sk::Vector3 catcher = HandOf("Opponent1")->transform()->position();
+    sk::GameObject* spare =
+        world.Instantiate(world.assets().FindTemplate("guns/Pistol"), catcher, sk::Quaternion(1, 0, 0, 0));
+    Run(0.3f);
+    ASSERT_EQ(HandOf("Opponent1")->heldWeapon(), held);
+    held->GetComponent<InitializeWeaponToShoot>()->WeaponDepleted();
+    ASSERT_FALSE(HandOf("Opponent1")->weaponAttached());
+    Start();
+    for (int i = 0; i < 6 * 60 && !HandOf("Opponent1")->weaponAttached(); ++i) world.Step(kFrame);
+    EXPECT_EQ(HandOf("Opponent1")->heldWeapon(), spare);
+}
+
+// A dead opponent's guide leaves the navigation mesh, so it no longer walks the narrow ways and
+// blocks the living there.
+TEST_F(FightFixture, ADeadOpponentsGuideLeavesTheMesh) {
+    Keep({"Opponent1", "Opponent2"});
+    Start();
+    Run(0.2f);
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    auto* agent = ai->agentObject()->GetComponent<sk::NavMeshAgent>();
+    ASSERT_TRUE(agent->isOnNavMesh());
+    Fighter("Opponent1")->GetComponent<HealthHandler>()->Damage(1000, nullptr);
+    Run(0.1f);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(ai->searchingForWeapon || ai->randomRoaming || ai->attacking);
+    auto* other = Fighter("Opponent2")->GetComponent<AIInputHandler>()->agentObject()->GetComponent<sk::NavMeshAgent>();
+    EXPECT_TRUE(other->isOnNavMesh());
 }
 
 }  // namespace
