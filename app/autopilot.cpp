@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -13,7 +14,11 @@
 #include "engine/physics/collider.h"
 #include "engine/services/ad_mediation.h"
 #include "engine/services/house_ad_panel.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/combat/bullet_initializer.h"
 #include "game/combat/initialize_weapon_to_shoot.h"
 #include "game/combat/weapon_attach_handler.h"
@@ -35,17 +40,6 @@ constexpr float kCruiseSpeed = 7.0f;
 constexpr float kVelocityGain = 0.6f;  // deflection per metre per second of speed error
 constexpr float kHoverBias = 0.1f;     // the hover sinks slowly; lean on the stick against it
 
-// Presses a button of the screen at `path` (from a root object) when it is on screen.
-bool pressIfShown(sk::World& world, std::string_view root, std::string_view path) {
-    sk::GameObject* r = world.Find(root);
-    sk::Transform* t = r ? r->transform()->Find(path) : nullptr;
-    if (!t || !t->gameObject()->activeInHierarchy()) return false;
-    auto* button = t->gameObject()->GetComponent<sk::Button>();
-    if (!button || !button->interactable) return false;
-    button->Press();
-    return true;
-}
-
 }  // namespace
 
 Autopilot::Autopilot(sk::World& world) : Autopilot(world, FirstArenaTour()) {}
@@ -55,10 +49,11 @@ Autopilot::Autopilot(sk::World& world, std::vector<sk::Vector2> tour) : tour_(st
     findPlayer(world);
 }
 
-Autopilot::Autopilot(sk::World& world, Plan plan, uint64_t seed)
+Autopilot::Autopilot(sk::World& world, Plan plan, uint64_t seed, ScreenHand* hand)
     : Autopilot(world, FirstArenaTour()) {
     plan_ = plan;
     rng_.seed(seed);
+    if (hand) hand_ = hand;
 }
 
 namespace {
@@ -338,7 +333,7 @@ bool Autopilot::findPlayer(sk::World& world) {
     sk::Transform* pelvis = player ? player->transform()->Find("Pelvis") : nullptr;
     if (pelvis) pelvis_ = pelvis->gameObject()->GetComponent<sk::Rigidbody>();
     if (player) {
-        hand_ = player->GetComponentInChildren<game::WeaponAttachHandler>();
+        gunHand_ = player->GetComponentInChildren<game::WeaponAttachHandler>();
         self_ = player->GetComponent<game::ITarget>();
     }
     return static_cast<bool>(pelvis_);
@@ -404,7 +399,7 @@ void Autopilot::look(sk::World& world) {
         const sk::Vector3 p = r->position(), v = r->velocity();
         s.shots.push_back({{p.x, p.y}, {v.x, v.y}});
     }
-    s.armed = hand_ && hand_->weaponAttached();
+    s.armed = gunHand_ && gunHand_->weaponAttached();
 }
 
 void Autopilot::Release(sk::World& world) {
@@ -414,12 +409,10 @@ void Autopilot::Release(sk::World& world) {
 }
 
 void Autopilot::Update(sk::World& world) {
-    // The consent notice of a fresh installation covers the joystick: play, as a new player
-    // would, with the choices as they stand (analytics on).
-    if (pressIfShown(world, "ConsentScreen", "Windows/FirstWindow/Panel/Play")) return;
-    // An interstitial is closed as soon as its close button appears.
-    if (auto* ads = world.GetSystem<sk::AdMediation>(); ads && ads->panel() && ads->panel()->closeShown()) {
-        if (auto* close = ads->panel()->closeButton->GetComponent<sk::Button>()) close->Press();
+    // Screens first: the consent notice, an ad, the round's end, the start screen's shopping.
+    // The thumb comes off the joystick while the other hand is at work.
+    if (hand_->Update(world, touching_)) {
+        Release(world);
         return;
     }
     if (!joystick_) joystick_ = world.FindObjectOfType<sk::Joystick>();
@@ -448,6 +441,244 @@ void Autopilot::Update(sk::World& world) {
     if (!touching_) input->FeedPointerDown(kFinger, finger);
     else input->FeedPointerMove(kFinger, finger);
     touching_ = true;
+}
+
+// ---- The hand on the screens ----
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t a = text.find_first_not_of(" \t\n");
+    if (a == std::string::npos) return {};
+    return text.substr(a, text.find_last_not_of(" \t\n") - a + 1);
+}
+
+sk::Vector2 ScreenSize(sk::World& world) {
+    if (sk::RenderSystem* rs = sk::RenderSystem::Find(world))
+        return {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
+    return {540, 960};
+}
+
+std::string PathOf(const sk::Transform* t) {
+    std::string path;
+    for (; t; t = t->parent()) path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+bool IsUpgradeCard(const SeenButton& b) {
+    const std::string l = Lower(b.label);
+    return l.find("level") != std::string::npos && l.find("coins") != std::string::npos;
+}
+
+// A shop item on sale shows its price and nothing else.
+int ItemPrice(const SeenButton& b) {
+    const std::string l = Trimmed(b.label);
+    if (l.empty() || l.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return ScreenHand::NumberIn(l);
+}
+
+}  // namespace
+
+ScreenHand::ScreenHand(SpendingPolicy policy) : policy_(policy) {}
+
+int ScreenHand::NumberIn(const std::string& text) {
+    const size_t a = text.find_first_of("0123456789");
+    if (a == std::string::npos) return -1;
+    long long n = 0;
+    for (size_t i = a; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        n = n * 10 + (text[i] - '0');
+        if (n > 2000000000) return -1;
+    }
+    return static_cast<int>(n);
+}
+
+bool ScreenHand::IsWayOn(const std::string& label) {
+    const std::string l = Lower(Trimmed(label));
+    static const char* const kWords[] = {"close", "x", "\u00d7", "\u2715", "back", "ok", "okay", "done", "play",
+                                         "skip", "later", "not now", "got it", "great", "awesome", "collect", "claim"};
+    for (const char* w : kWords)
+        if (l == w) return true;
+    static const char* const kStarts[] = {"next", "continue", "close", "back", "skip", "no thanks", "collect", "claim",
+                                          "tap to continue"};
+    for (const char* w : kStarts)
+        if (l.rfind(w, 0) == 0) return true;
+    return false;
+}
+
+std::vector<SeenButton> ScreenHand::Seen(sk::World& world) {
+    std::vector<SeenButton> seen;
+    sk::UiSystem* ui = sk::UiSystem::Find(world);
+    if (!ui) return seen;
+    const sk::Vector2 screen = ScreenSize(world);
+    for (sk::Button* button : world.FindObjectsOfType<sk::Button>()) {
+        if (!button->isActiveAndEnabled() || !button->interactable) continue;
+        auto* rt = button->GetComponent<sk::RectTransform>();
+        if (!rt) continue;
+        sk::Vector3 corners[4];
+        rt->GetWorldCorners(corners);
+        const sk::Vector2 center = (sk::Vector2(corners[0]) + sk::Vector2(corners[2])) * 0.5f;
+        if (center.x < 0 || center.y < 0 || center.x > screen.x || center.y > screen.y) continue;
+        // Covered buttons (under a panel, outside a page's window) are not there for a finger.
+        const sk::Graphic* top = ui->Raycast(center);
+        bool mine = false;
+        for (const sk::Transform* t = top ? top->transform() : nullptr; t && !mine; t = t->parent())
+            mine = t == button->transform();
+        if (!mine) continue;
+        SeenButton b;
+        b.object = button->gameObject();
+        b.center = center;
+        for (const sk::Text* text : button->GetComponentsInChildren<sk::Text>())
+            if (text->isActiveAndEnabled() && !Trimmed(text->text).empty())
+                b.label += (b.label.empty() ? "" : " ") + Trimmed(text->text);
+        b.path = PathOf(button->transform());
+        seen.push_back(std::move(b));
+    }
+    return seen;
+}
+
+int ScreenHand::coinsShown(sk::World& world) const {
+    // The shop's own balance while it is open, else the top bar's coin pill.
+    for (const sk::Text* text : world.FindObjectsOfType<sk::Text>())
+        if (text->isActiveAndEnabled() && text->text.rfind("Coins: ", 0) == 0) return NumberIn(text->text);
+    if (sk::GameObject* canvas = world.Find("Canvas"))
+        if (sk::Transform* pill = canvas->transform()->Find("TopBar/CoinsPill/Amount"))
+            if (auto* text = pill->gameObject()->GetComponent<sk::Text>()) return NumberIn(text->text);
+    return -1;
+}
+
+bool ScreenHand::press(sk::World& world, const SeenButton& button) {
+    sk::InputSystem* input = sk::InputSystem::Find(world);
+    if (!input) return false;
+    input->FeedPointerDown(kFinger, button.center);
+    fingerDown_ = true;
+    fingerAt_ = button.center;
+    presses_.push_back(button.label.empty() ? button.path : button.label);
+    firstSeen_.clear();
+    sk::log::Info("autopilot: pressed \"{}\" ({}) with {} coins shown", button.label, button.path, coinsShown(world));
+    return true;
+}
+
+bool ScreenHand::spend(sk::World& world, const std::vector<SeenButton>& seen) {
+    const int coins = coinsShown(world);
+    if (coins < 0) return false;
+    // In the shop: the cheapest look on sale that the coins cover.
+    const SeenButton* item = nullptr;
+    int itemPrice = 0;
+    bool inShop = false;
+    for (const SeenButton& b : seen)
+        if (const int price = ItemPrice(b); price > 0) {
+            inShop = true;
+            if (cheapestItem_ <= 0 || price < cheapestItem_) cheapestItem_ = price;
+            const bool refused = std::find(refused_.begin(), refused_.end(), b.path) != refused_.end();
+            if (!refused && price <= coins && (!item || price < itemPrice)) item = &b, itemPrice = price;
+        }
+    if (inShop) {
+        if (!wantItem_ || !item) return false;  // nothing more here: the way out is pressed next
+        expecting_ = "item";
+        coinsBefore_ = coins;
+        refused_.push_back(item->path);
+        return press(world, *item);
+    }
+    // The start screen.
+    if (policy_.shopItem && wantItem_ && !shopOpened_ && coins >= cheapestItem_)
+        for (const SeenButton& b : seen)
+            if (Lower(Trimmed(b.label)) == "shop") {
+                shopOpened_ = true;
+                return press(world, b);
+            }
+    if (!policy_.upgrades) return false;
+    const SeenButton* card = nullptr;
+    int cardPrice = 0;
+    for (const SeenButton& b : seen) {
+        if (!IsUpgradeCard(b)) continue;
+        // The price is the number before "coins"; the level comes first on the card.
+        const std::string l = Lower(b.label);
+        size_t end = l.find("coins");
+        while (end > 0 && l[end - 1] == ' ') --end;
+        size_t begin = end;
+        while (begin > 0 && std::isdigit(static_cast<unsigned char>(l[begin - 1]))) --begin;
+        const int price = begin < end ? NumberIn(l.substr(begin, end - begin)) : -1;
+        const bool refused = std::find(refused_.begin(), refused_.end(), b.path) != refused_.end();
+        if (price >= 0 && price <= coins && !refused && (!card || price < cardPrice)) card = &b, cardPrice = price;
+    }
+    if (!card) return false;
+    expecting_ = "upgrade";
+    coinsBefore_ = coins;
+    lastCard_ = card->path;
+    return press(world, *card);
+}
+
+bool ScreenHand::Update(sk::World& world, bool roundUnderway) {
+    sk::InputSystem* input = sk::InputSystem::Find(world);
+    if (!input || world.clock().frameCount == 0) return false;
+    if (fingerDown_) {
+        input->FeedPointerUp(kFinger, fingerAt_);
+        fingerDown_ = false;
+        settle_ = 6;
+        return true;
+    }
+    if (settle_ > 0) {
+        if (--settle_ > 0) return true;
+        if (!expecting_.empty()) {
+            // A purchase shows as coins gone; one that took none is not tried again this visit.
+            const int coins = coinsShown(world);
+            const bool bought = coins >= 0 && coinsBefore_ >= 0 && coins < coinsBefore_;
+            if (expecting_ == "upgrade") {
+                if (bought) ++upgradesBought_;
+                else refused_.push_back(lastCard_);
+            } else if (bought) {
+                ++itemsBought_;
+                wantItem_ = false;
+            }
+            expecting_.clear();
+        }
+        return true;
+    }
+    if (roundUnderway && lookCountdown_-- > 0) return false;
+    lookCountdown_ = 10;
+
+    // A start screen of its own each time the game scene is loaded.
+    sk::GameObject* canvas = world.Find("Canvas");
+    if (canvas != visit_.get()) {
+        visit_ = canvas;
+        refused_.clear();
+        shopOpened_ = false;
+    }
+    // A knockout victory, as its title announces it: time for a treat from the shop.
+    if (canvas && announced_.get() != canvas)
+        for (const sk::Text* text : world.FindObjectsOfType<sk::Text>())
+            if (text->isActiveAndEnabled() && Lower(text->text).find("knockout victory") != std::string::npos) {
+                announced_ = canvas;
+                ++knockouts_;
+                wantItem_ = policy_.shopItem;
+                break;
+            }
+
+    const std::vector<SeenButton> seen = Seen(world);
+    // An ad's close button, as soon as it shows.
+    if (auto* ads = world.GetSystem<sk::AdMediation>(); ads && ads->panel() && ads->panel()->closeShown())
+        for (const SeenButton& b : seen)
+            if (b.object.get() == ads->panel()->closeButton.get()) return press(world, b);
+    if (!roundUnderway && spend(world, seen)) return true;
+    // Any other screen: its way out or on, once it has been read.
+    const double now = world.clock().frameTime;
+    std::map<std::string, double> stillSeen;
+    const SeenButton* ready = nullptr;
+    for (const SeenButton& b : seen) {
+        if (!IsWayOn(b.label)) continue;
+        const auto it = firstSeen_.find(b.path);
+        const double since = it == firstSeen_.end() ? now : it->second;
+        stillSeen[b.path] = since;
+        if (now - since >= kReadSeconds && !ready) ready = &b;
+    }
+    firstSeen_ = std::move(stillSeen);
+    if (ready) return press(world, *ready);
+    return !firstSeen_.empty();
 }
 
 }  // namespace skyknock

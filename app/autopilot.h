@@ -2,9 +2,13 @@
 // The --autoplay pilot: plays the player's fighter through the on-screen joystick only, as a
 // person would. It fights (fetches a gun, keeps a fighting distance from the nearest opponent,
 // orbits and dodges bullets, and lets automatic fire shoot), or flies a tour of points for the
-// flight tests. It sees what a player sees on screen and touches nothing but the joystick.
+// flight tests. Between rounds its hand (ScreenHand) taps the buttons on screen where they are
+// drawn: through the consent notice and the closed ads, upgrades and the shop, and on to the
+// next round. It sees what a player sees and touches nothing but the screen.
 #include <cstdint>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -25,6 +29,83 @@ class WeaponAttachHandler;
 }  // namespace game
 
 namespace skyknock {
+
+// How the pilot spends its coins on the start screen.
+struct SpendingPolicy {
+    // The cheapest affordable upgrade card, again while one is affordable (so the three rise
+    // together).
+    bool upgrades = true;
+    // After a knockout victory, the shop: the cheapest look it can afford, bought and so worn.
+    // Until one is bought, the shop is looked at again whenever the coins reach the cheapest
+    // price seen there.
+    bool shopItem = true;
+
+    static SpendingPolicy Nothing() { return {false, false}; }
+};
+
+// A button as a person sees it: drawn, pressable and not covered by anything at its centre.
+struct SeenButton {
+    sk::Ref<sk::GameObject> object;
+    sk::Vector2 center{0};  // screen pixels
+    std::string label;      // its texts, joined by spaces
+    std::string path;       // from its root object, for reports
+};
+
+// The pilot's hand on the screens. Each press is a finger put down on the button's centre in
+// one frame and lifted the next, through the input system like a touch.
+class ScreenHand {
+public:
+    explicit ScreenHand(SpendingPolicy policy = {});
+
+    // One frame. `roundUnderway`: the pilot's finger is on the joystick, so the screens are
+    // looked at only now and then. True while the hand is busy, and the joystick should wait.
+    bool Update(sk::World& world, bool roundUnderway);
+
+    // Every button on screen now, topmost canvas last.
+    static std::vector<SeenButton> Seen(sk::World& world);
+    // Whether a label reads as a way out of a screen ("Close", "X", "Continue", "Next round"...).
+    static bool IsWayOn(const std::string& label);
+    // The whole number in a text ("Coins: 120", "60 coins", "Level 3"), or -1.
+    static int NumberIn(const std::string& text);
+
+    const SpendingPolicy& policy() const { return policy_; }
+    int upgradesBought() const { return upgradesBought_; }
+    int itemsBought() const { return itemsBought_; }
+    int knockoutVictoriesSeen() const { return knockouts_; }
+    // What the hand pressed, in order ("Play", "Damage", "Next round"...).
+    const std::vector<std::string>& presses() const { return presses_; }
+
+    // Seconds a way-on button is looked at before it is pressed: a person reads the screen first.
+    static constexpr double kReadSeconds = 0.8;
+    static constexpr int64_t kFinger = 102;  // a second finger, not the joystick's
+
+private:
+    bool press(sk::World& world, const SeenButton& button);
+    bool spend(sk::World& world, const std::vector<SeenButton>& seen);
+    int coinsShown(sk::World& world) const;
+
+    SpendingPolicy policy_;
+    // A press in progress: lifted the frame after it went down.
+    bool fingerDown_ = false;
+    sk::Vector2 fingerAt_{0};
+    int settle_ = 0;  // frames to let a press take effect before looking again
+    int lookCountdown_ = 0;
+    // Spending: a card or item that did not take the coins is not pressed again this visit.
+    sk::Ref<sk::GameObject> visit_;  // the start screen being shopped on
+    std::vector<std::string> refused_;
+    std::string expecting_;  // the purchase just pressed, checked against the coins
+    std::string lastCard_;
+    int coinsBefore_ = -1;
+    bool wantItem_ = false;
+    int cheapestItem_ = 0;  // the cheapest price seen in the shop (0: not looked yet)
+    bool shopOpened_ = false;
+    // A knockout victory is counted once for the screen that announced it.
+    sk::Ref<sk::GameObject> announced_;
+    // A way-on button is pressed once it has been on screen for kReadSeconds.
+    std::map<std::string, double> firstSeen_;
+    int upgradesBought_ = 0, itemsBought_ = 0, knockouts_ = 0;
+    std::vector<std::string> presses_;
+};
 
 // What the pilot sees in one frame, in play-plane coordinates.
 struct PilotSight {
@@ -62,12 +143,16 @@ public:
     // Tours the first arena, whose legs are clear of its ledges and pillar.
     explicit Autopilot(sk::World& world);
     Autopilot(sk::World& world, std::vector<sk::Vector2> tour);
-    // Plays the round: Plan::Fight, steered by `seed` where it has choices to make.
-    Autopilot(sk::World& world, Plan plan, uint64_t seed = 0);
+    // Plays the round: Plan::Fight, steered by `seed` where it has choices to make. `hand`
+    // presses the screens' buttons; one that lasts over several rounds remembers what it has
+    // seen (a pilot without one has a hand of its own).
+    Autopilot(sk::World& world, Plan plan, uint64_t seed = 0, ScreenHand* hand = nullptr);
 
     // Steers for this frame by setting the scene's on-screen joystick, as a finger would; finds
-    // the player's fighter (tagged "Player") and the joystick when they appear.
+    // the player's fighter (tagged "Player") and the joystick when they appear. The hand goes
+    // first: while it is busy with a screen the joystick is let go.
     void Update(sk::World& world);
+    ScreenHand& hand() { return *hand_; }
     // Lifts the finger off the joystick.
     void Release(sk::World& world);
     // Advances the tour for a pelvis at `position` and returns the joystick deflection to use.
@@ -115,6 +200,8 @@ private:
     sk::Ref<sk::Joystick> joystick_;
     static constexpr int64_t kFinger = 101;  // a touch, not the mouse
     bool touching_ = false;
+    ScreenHand ownHand_;
+    ScreenHand* hand_ = &ownHand_;
 
     Plan plan_ = Plan::Tour;
     std::mt19937_64 rng_;
@@ -129,7 +216,7 @@ private:
     sk::Vector2 backOffPoint_{0};
     sk::Vector2 goal_{0};
     PilotSight sight_;
-    sk::Ref<game::WeaponAttachHandler> hand_;
+    sk::Ref<game::WeaponAttachHandler> gunHand_;
     sk::Ref<game::ITarget> self_;
     int lookCountdown_ = 0;
     std::vector<sk::Ref<sk::GameObject>> guns_;

@@ -21,6 +21,7 @@
 #include "engine/core/callback_list.h"
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
+#include "game/economy/unlocked_items_scriptable.h"
 #include "engine/core/content.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
@@ -55,12 +56,27 @@ struct ScratchFolder {
     fs::path path;
 };
 
-// Plays rounds with the autopilot, as a player pressing restart after each: one line per round
-// with its outcome, length and the player's kills. A round that has not ended after the
-// time limit is reported as unfinished and restarted.
-int playRounds(sk::World& world, const SessionOptions& options) {
+std::string Plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The buttons on screen, for a report of where the pilot stopped.
+std::string SeenList(sk::World& world) {
+    std::string list;
+    for (const SeenButton& b : ScreenHand::Seen(world))
+        list += (list.empty() ? "" : ", ") + std::string("\"") + (b.label.empty() ? b.path : b.label) + "\"";
+    return list.empty() ? "no button" : list;
+}
+
+// Plays rounds with the autopilot as a player would, from the start screen (upgrades, the shop)
+// through the round and its end screens to the next round's start screen. One line per round
+// with its outcome, length, the player's kills and the progress after it, and a summary. A round
+// that has not ended after the time limit is reported as an error and the scene started anew.
+// `last` gets the progress of the last round played to its end.
+int playRounds(sk::World& world, const SessionOptions& options, Progress& last) {
     constexpr float kDt = 1.0f / 60.0f;
-    constexpr double kRoundLimit = 240;  // seconds of play
+    constexpr double kRoundLimit = 240;   // seconds of play
+    constexpr double kScreensLimit = 60;  // seconds from a round's end to the next start screen
     using game::GameEvent;
     auto* lost = world.assets().Find<GameEvent>("OnRoundLost");
     auto* won = world.assets().Find<GameEvent>("OnRoundFinished");
@@ -75,46 +91,97 @@ int playRounds(sk::World& world, const SessionOptions& options) {
     if (knockout) hooks.push_back(knockout->OnRaise.Add([&] { outcome = "won (knockout victory)"; }));
     if (kill) hooks.push_back(kill->OnRaise.Add([&] { ++kills; }));
     const int frameCap = options.frames >= 0 ? options.frames : std::numeric_limits<int>::max();
-    int frames = 0, wins = 0, losses = 0;
+    int frames = 0, wins = 0, losses = 0, knockouts = 0, played = 0, unfinished = 0;
     const auto wallStart = std::chrono::steady_clock::now();
+    auto step = [&] {
+        world.Step(kDt);
+        ++frames;
+    };
+    ScreenHand hand;
+    if (frames < frameCap) step();  // the start screen is up
+    last = ReadProgress(world);
+    std::printf("journey starts: %s\n", last.Describe().c_str());
+    std::fflush(stdout);
+    int status = 0;
     for (int round = 1; round <= options.rounds && frames < frameCap; ++round) {
-        auto pilot = std::make_unique<Autopilot>(world, Autopilot::Plan::Fight, options.seed + round);
+        Autopilot pilot(world, Autopilot::Plan::Fight, options.seed + round, &hand);
+        sk::Ref<sk::GameObject> scene = world.Find("Canvas");  // this round's game scene
         outcome.clear();
         kills = 0;
+        auto* onboardingDone = world.assets().Find<game::IntValue>("Onboarding");
+        const bool onboarding = onboardingDone && onboardingDone->Value == 0;
         double startedAt = -1;
         while (outcome.empty() && frames < frameCap) {
-            pilot->Update(world);
-            world.Step(kDt);
-            ++frames;
+            pilot.Update(world);
+            step();
             const double now = world.clock().frameTime;
             if (startedAt < 0 && started && started->Value) startedAt = now;
             if (startedAt >= 0 && now - startedAt > kRoundLimit) outcome = "unfinished";
         }
         if (outcome.empty()) break;
         const double length = startedAt >= 0 ? world.clock().frameTime - startedAt : 0;
-        std::printf("round %d: %s after %.1f s, %d kill%s\n", round, outcome.c_str(), length, kills,
-                    kills == 1 ? "" : "s");
-        std::fflush(stdout);
+        if (outcome == "unfinished") {
+            // No end screen comes; a player would quit and start again.
+            std::fprintf(stderr, "autoplay: error: round %d did not end in %.0f s of play (%d kills)\n", round, kRoundLimit,
+                         kills);
+            ++unfinished;
+            pilot.Release(world);
+            world.scenes().LoadScene(0);
+            step();
+            continue;
+        }
+        // On through the end screens (the board, the win scene, an ad) to the next start screen.
+        const double endedAt = world.clock().frameTime;
+        while (frames < frameCap && (scene || !world.Find("Canvas"))) {
+            pilot.Update(world);
+            step();
+            if (world.clock().frameTime - endedAt > kScreensLimit) {
+                std::fprintf(stderr, "autoplay: error: stuck %.0f s after round %d on a screen showing %s\n",
+                             kScreensLimit, round, SeenList(world).c_str());
+                status = 1;
+                break;
+            }
+        }
+        pilot.Release(world);
+        if (status != 0 || scene) break;
+        ++played;
         if (outcome.rfind("won", 0) == 0) ++wins;
-        else if (outcome == "lost") ++losses;
-        // The round's end shows for a moment, and the button waits for the knockout board to
-        // apply a won round; then restart, as the button does.
-        for (int i = 0; i < 60 && frames < frameCap; ++i, ++frames) world.Step(kDt);
-        auto boardBusy = [&] {
-            for (auto* board : world.FindObjectsOfType<game::KnockoutDataHandler>())
-                if (board->resultPending()) return true;
-            return false;
-        };
-        for (int i = 0; i < 600 && boardBusy() && frames < frameCap; ++i, ++frames) world.Step(kDt);
-        pilot->Release(world);
-        world.scenes().LoadScene(0);
-        world.Step(kDt);
-        ++frames;
+        else ++losses;
+        if (onboarding && outcome.rfind("won", 0) == 0) outcome = "won (the onboarding round)";
+        else if (outcome == "won (knockout victory)") ++knockouts;
+        last = ReadProgress(world);
+        std::printf("round %d: %s after %.1f s, %s; %d coins, level %d, upgrades %d/%d/%d\n", round, outcome.c_str(),
+                    length, Plural(kills, "kill", "kills").c_str(), last.coins, last.level, last.damage, last.health,
+                    last.income);
+        std::fflush(stdout);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("autoplay: %d won, %d lost, %.1f simulated s in %.2f wall s\n", wins, losses,
-                world.clock().frameTime, wall);
-    return 0;
+    std::printf("journey: %s, %d won (%s), %d lost%s; %s; bought %s and %s\n", Plural(played, "round", "rounds").c_str(),
+                wins, Plural(knockouts, "knockout victory", "knockout victories").c_str(), losses,
+                unfinished ? (", " + std::to_string(unfinished) + " unfinished").c_str() : "", last.Describe().c_str(),
+                Plural(hand.upgradesBought(), "upgrade", "upgrades").c_str(),
+                Plural(hand.itemsBought(), "item", "items").c_str());
+    std::printf("autoplay: %d won, %d lost, %.1f simulated s in %.2f wall s\n", wins, losses, world.clock().frameTime,
+                wall);
+    return status != 0 || unfinished > 0 ? 1 : 0;
+}
+
+// After the run: the saved record must hold what was printed.
+int checkSaved(const fs::path& dataFolder, const fs::path& contentRoot, const Progress& printed) {
+    std::string error;
+    const std::optional<Progress> saved = ReadSavedProgress(dataFolder, contentRoot, &error);
+    if (!saved) {
+        std::fprintf(stderr, "autoplay: error: the saved record cannot be read: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<std::string> differences = saved->Differences(printed);
+    if (differences.empty()) {
+        std::printf("saved record: %s, as printed\n", saved->Describe().c_str());
+        return 0;
+    }
+    for (const std::string& d : differences)
+        std::fprintf(stderr, "autoplay: error: the saved record differs from the printed progress: %s\n", d.c_str());
+    return 1;
 }
 
 int checkContent(const fs::path& root) {
@@ -176,6 +243,10 @@ fs::path FindContent(const std::string& asked) {
     return "content";
 }
 
+namespace {
+int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs::path& dataFolder, Progress& printed);
+}  // namespace
+
 int RunSession(const SessionOptions& options) {
     if (!optionsMakeSense(options)) return 2;
     const fs::path contentRoot = FindContent(options.contentDir);
@@ -198,6 +269,17 @@ int RunSession(const SessionOptions& options) {
     const fs::path dataFolder = sk::ResolveDataFolder(asked);
     if (options.analyticsEvents) return PrintQueuedEvents(dataFolder);
     openLog(dataFolder, options.verbose);
+    const bool journey = options.headless && options.autoplay && options.makeIcons.empty();
+    Progress printed;
+    const int code = runGame(options, contentRoot, dataFolder, printed);
+    // Everything is closed and saved now, as when a player quits.
+    if (journey && code == 0) return checkSaved(dataFolder, contentRoot, printed);
+    return code;
+}
+
+namespace {
+
+int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs::path& dataFolder, Progress& printed) {
     std::string error;
     auto preferences = sk::Preferences::Open(dataFolder / sk::kPreferencesFile, &error);
     if (!preferences) {
@@ -266,7 +348,7 @@ int RunSession(const SessionOptions& options) {
     }
 
     InstallHeadlessPresentation(world);
-    if (options.autoplay) return playRounds(world, options);
+    if (options.autoplay) return playRounds(world, options, printed);
     const int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
     const float dt = 1.0f / 60.0f;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -278,6 +360,91 @@ int RunSession(const SessionOptions& options) {
     std::printf("skyknock headless: %d frames, %.2f simulated s, %.3f wall s, %zu objects alive\n", frames,
                 world.clock().frameTime, wall, world.objectCount());
     return 0;
+}
+
+}  // namespace
+
+std::string Progress::Describe() const {
+    std::string worn = std::to_string(colour) + ", " + std::to_string(headgear);
+    return std::to_string(coins) + " coins, level " + std::to_string(level) + ", upgrades damage " +
+           std::to_string(damage) + " health " + std::to_string(health) + " income " + std::to_string(income) + ", " +
+           Plural(static_cast<int>(owned.size()), "item", "items") + " owned (worn: " + worn + "), " +
+           Plural(careerKills, "kill", "kills") + " in all";
+}
+
+std::vector<std::string> Progress::Differences(const Progress& printed) const {
+    std::vector<std::string> out;
+    auto compare = [&](const char* name, int saved, int shown) {
+        if (saved != shown)
+            out.push_back(std::string(name) + ": saved " + std::to_string(saved) + ", printed " + std::to_string(shown));
+    };
+    compare("coins", coins, printed.coins);
+    compare("level", level, printed.level);
+    compare("damage upgrade", damage, printed.damage);
+    compare("health upgrade", health, printed.health);
+    compare("income upgrade", income, printed.income);
+    compare("kills in all", careerKills, printed.careerKills);
+    compare("colour worn", colour, printed.colour);
+    compare("headgear worn", headgear, printed.headgear);
+    if (owned != printed.owned) {
+        auto list = [](const std::vector<int32_t>& v) {
+            std::string t;
+            for (int32_t id : v) t += (t.empty() ? "" : " ") + std::to_string(id);
+            return "[" + t + "]";
+        };
+        out.push_back("items owned: saved " + list(owned) + ", printed " + list(printed.owned));
+    }
+    return out;
+}
+
+Progress ReadProgress(sk::World& world) {
+    auto value = [&](const char* name) {
+        auto* v = world.assets().Find<game::IntValue>(name);
+        return v ? v->Value : 0;
+    };
+    Progress p;
+    p.coins = value("Coins");
+    p.level = value("PlayerLevel");
+    p.damage = value("DamageLevel");
+    p.health = value("HealthLevel");
+    p.income = value("MoneyLevel");
+    p.careerKills = value("CareerKills");
+    p.colour = value("SelectedColor");
+    p.headgear = value("SelectedHeadgear");
+    if (auto* items = world.assets().Find<game::UnlockedItemsScriptable>("UnlockedItems")) p.owned = items->UnlockedItems;
+    return p;
+}
+
+std::optional<Progress> ReadSavedProgress(const fs::path& dataFolder, const fs::path& contentRoot, std::string* error) {
+    ScratchFolder copy;
+    std::error_code ec;
+    const fs::path store = dataFolder / sk::kPreferencesFile;
+    if (copy.path.empty() || !fs::exists(store)) {
+        *error = "no save store at " + store.string();
+        return std::nullopt;
+    }
+    for (const char* suffix : {"", "-wal"}) {
+        const fs::path from = store.string() + suffix;
+        if (fs::exists(from)) fs::copy_file(from, copy.path / (sk::kPreferencesFile + std::string(suffix)), ec);
+        if (ec) {
+            *error = "cannot copy " + from.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    auto preferences = sk::Preferences::Open(copy.path / sk::kPreferencesFile, error);
+    if (!preferences) return std::nullopt;
+    // The game's own start: its content, and the scene whose save store loads the record.
+    sk::World world;
+    world.MakeCurrent();
+    world.setPreferences(preferences.get());
+    sk::WallClock::Install(world, sk::WallClock::Source::Simulated);
+    sk::Content content(contentRoot);
+    if (!content.Load(world)) {
+        *error = "the content has problems";
+        return std::nullopt;
+    }
+    world.scenes().LoadScene(0);
+    return ReadProgress(world);
 }
 
 }  // namespace skyknock

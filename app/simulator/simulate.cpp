@@ -52,6 +52,8 @@ constexpr float kDt = 1.0f / 60.0f;
 // A round that has not begun after this much game time (a screen nobody could press through)
 // is stopped as capped too.
 constexpr double kStartLimit = 60;
+// A round's end screens not pressed through in this much game time are left by starting anew.
+constexpr double kScreensLimit = 60;
 
 // A data folder for one run, removed with it.
 struct RunFolder {
@@ -81,6 +83,8 @@ struct Run {
     sk::World world;
     std::unique_ptr<sk::Content> content;
     double stepped = 0;
+    // The player's hand on the screens, for the whole run: it remembers the shop's prices.
+    std::unique_ptr<ScreenHand> hand;
 
     bool Open(const SimulateOptions& options, const fs::path& contentRoot, uint64_t seed, std::string* error) {
         if (folder.path.empty()) {
@@ -100,6 +104,7 @@ struct Run {
             return false;
         }
         if (!ApplyOverrides(world, options.overrides, error)) return false;
+        hand = std::make_unique<ScreenHand>(options.spending);
         world.scenes().LoadScene(0);
         InstallHeadlessPresentation(world);
         return true;
@@ -129,7 +134,7 @@ struct Run {
         r.round = roundNumber;
         r.level = ValueOf(world, "PlayerLevel");
         r.onboarding = ValueOf(world, "Onboarding") == 0;
-        const int coinsBefore = ValueOf(world, "Coins");
+        int coinsBefore = ValueOf(world, "Coins");
         enum class End { None, Won, Lost, Knockout } end = End::None;
         std::vector<sk::Connection> hooks;
         auto hook = [&](const char* name, auto fn) {
@@ -141,7 +146,8 @@ struct Run {
         hook("OnPlayerKilledAi", [&] { ++r.kills; });
         auto* started = world.assets().Find<game::BoolValue>("GameStarted");
 
-        Autopilot pilot(world, Autopilot::Plan::Fight, seed);
+        Autopilot pilot(world, Autopilot::Plan::Fight, seed, hand.get());
+        sk::Ref<sk::GameObject> scene = world.Find("Canvas");  // this round's game scene
         double startedAt = -1;
         const double begun = world.clock().frameTime;
         bool capped = false;
@@ -152,6 +158,7 @@ struct Run {
             if (startedAt < 0 && started && started->Value) {
                 startedAt = now;
                 r.arena = arena();
+                coinsBefore = ValueOf(world, "Coins");  // after the start screen's spending
             }
             if ((startedAt >= 0 && now - startedAt >= cap) || (startedAt < 0 && now - begun >= kStartLimit)) {
                 capped = true;
@@ -163,24 +170,25 @@ struct Run {
         r.outcome = capped ? Outcome::Capped : end == End::Lost ? Outcome::Lost : Outcome::Won;
         r.knockout = end == End::Knockout && !r.onboarding;
         r.deaths = end == End::Lost ? 1 : 0;
-        // The round's end shows for a moment and the knockout board applies a won round before
-        // the restart button does anything, as for a person.
-        if (!capped) {
-            for (int i = 0; i < 60; ++i) pilot.Update(world), Step();
-            for (int i = 0; i < 600 && boardBusy(); ++i) pilot.Update(world), Step();
-        }
-        hooks.clear();
         for (auto* fighter : world.FindObjectsOfType<game::HealthHandler>()) {
             if (fighter->PlayerAi()) r.healthLeft = std::max(0, fighter->Health());
             else r.damageDealt += fighter->startHealth() - std::max(0, fighter->Health());
         }
+        // The pilot presses on through the end screens (the board, the win scene, an ad) to the
+        // next start screen, as a person would.
+        const double ended = world.clock().frameTime;
+        while (!capped && scene && world.clock().frameTime - ended < kScreensLimit) pilot.Update(world), Step();
+        hooks.clear();
         r.coins = ValueOf(world, "Coins") - coinsBefore;
         r.damageLevel = ValueOf(world, "DamageLevel");
         r.healthLevel = ValueOf(world, "HealthLevel");
         r.moneyLevel = ValueOf(world, "MoneyLevel");
         pilot.Release(world);
-        world.scenes().LoadScene(0);
-        Step();
+        // A capped round, or end screens nobody could press through, are left by starting anew.
+        if (scene) {
+            world.scenes().LoadScene(0);
+            Step();
+        }
         return r;
     }
 };
@@ -418,12 +426,16 @@ int SimulateMain(int argc, char** argv) {
     cli.add_option("--chart", options.chartFile, "Draw win rate and round length by level as a PNG to FILE");
     cli.add_option("--set", sets, "Override designer data for this run: Asset.field=value (repeatable)");
     cli.add_flag("--quiet", quiet, "No progress bar");
+    bool noUpgrades = false;
+    cli.add_flag("--no-upgrades", noUpgrades,
+                 "The players buy no upgrades nor shop items: the baseline of the autopilot's own skill");
     try {
         cli.parse(args);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     options.progress = !quiet;
+    if (noUpgrades) options.spending = SpendingPolicy::Nothing();
     for (const std::string& text : sets) {
         Override o;
         std::string error;

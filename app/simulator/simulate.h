@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.h"
 #include "app/simulator/sim_overrides.h"
 #include "app/simulator/sim_report.h"
 
@@ -24,6 +25,8 @@ struct SimulateOptions {
     std::string jsonFile, chartFile;
     std::vector<Override> overrides;
     bool progress = true;
+    // How the simulated players spend their coins (--no-upgrades: not at all).
+    SpendingPolicy spending;
 };
 
 struct SimulateResult {
