@@ -91,7 +91,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
     if (knockout) hooks.push_back(knockout->OnRaise.Add([&] { outcome = "won (knockout victory)"; }));
     if (kill) hooks.push_back(kill->OnRaise.Add([&] { ++kills; }));
     const int frameCap = options.frames >= 0 ? options.frames : std::numeric_limits<int>::max();
-    int frames = 0, wins = 0, losses = 0, knockouts = 0, played = 0, unfinished = 0;
+    int frames = 0, wins = 0, losses = 0, knockouts = 0, played = 0, unfinished = 0, cutIn = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     auto step = [&] {
         world.Step(kDt);
@@ -115,10 +115,18 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
             pilot.Update(world);
             step();
             const double now = world.clock().frameTime;
-            if (startedAt < 0 && started && started->Value) startedAt = now;
+            if (startedAt < 0 && started && started->Value) {
+                startedAt = now;
+                // What the start screen bought is saved; the round's own gains are not, until it ends.
+                last = ReadProgress(world);
+            }
             if (startedAt >= 0 && now - startedAt > kRoundLimit) outcome = "unfinished";
         }
-        if (outcome.empty()) break;
+        if (outcome.empty()) {
+            if (startedAt < 0) last = ReadProgress(world);
+            cutIn = round;
+            break;
+        }
         const double length = startedAt >= 0 ? world.clock().frameTime - startedAt : 0;
         if (outcome == "unfinished") {
             // No end screen comes; a player would quit and start again.
@@ -128,11 +136,14 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
             pilot.Release(world);
             world.scenes().LoadScene(0);
             step();
+            last = ReadProgress(world);  // the round's unsaved gains went with it
             continue;
         }
         // On through the end screens (the board, the win scene, an ad) to the next start screen.
         const double endedAt = world.clock().frameTime;
-        while (frames < frameCap && (scene || !world.Find("Canvas"))) {
+        // A round that has ended is seen through its end screens even past --frames, so that what
+        // it saved is what is printed.
+        while (scene || !world.Find("Canvas")) {
             pilot.Update(world);
             step();
             if (world.clock().frameTime - endedAt > kScreensLimit) {
@@ -143,7 +154,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
             }
         }
         pilot.Release(world);
-        if (status != 0 || scene) break;
+        if (status != 0 || cutIn) break;
         ++played;
         if (outcome.rfind("won", 0) == 0) ++wins;
         else ++losses;
@@ -156,9 +167,12 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         std::fflush(stdout);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::string notes;
+    if (unfinished) notes += ", " + std::to_string(unfinished) + " unfinished";
+    if (cutIn) notes += ", stopped by --frames in round " + std::to_string(cutIn);
     std::printf("journey: %s, %d won (%s), %d lost%s; %s; bought %s and %s\n", Plural(played, "round", "rounds").c_str(),
-                wins, Plural(knockouts, "knockout victory", "knockout victories").c_str(), losses,
-                unfinished ? (", " + std::to_string(unfinished) + " unfinished").c_str() : "", last.Describe().c_str(),
+                wins, Plural(knockouts, "knockout victory", "knockout victories").c_str(), losses, notes.c_str(),
+                last.Describe().c_str(),
                 Plural(hand.upgradesBought(), "upgrade", "upgrades").c_str(),
                 Plural(hand.itemsBought(), "item", "items").c_str());
     std::printf("autoplay: %d won, %d lost, %.1f simulated s in %.2f wall s\n", wins, losses, world.clock().frameTime,
