@@ -52,6 +52,8 @@ void InputSystem::ReleaseAll() {
         if (e.kind == Event::Key && !e.pressed) keys.erase(e.key);
     }
     for (auto& [id, position] : held) FeedPointerUp(id, position);
+    // A button held down by Enter is let go, not clicked, by the key's release below.
+    if (UiSystem* ui = UiSystem::Find(world_)) ui->keyboard().CancelPress();
     for (const std::string& k : keys) FeedKey(k, false);
     gamepad_ = {0, 0};
 }

@@ -33,6 +33,8 @@ public:
     bool Cancel();
     // A pointer went down: keyboard focus hides until the next key.
     void PointerUsed();
+    // Lets go of a button held by a key without clicking it (the window lost the keyboard).
+    void CancelPress() { release(false); }
     // Once a frame: a focused button that went away hands focus to the panel that took its
     // place, or drops it.
     void Refresh();

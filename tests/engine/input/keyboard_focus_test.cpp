@@ -117,6 +117,12 @@ TEST_F(Keys, EnterSpaceAndKeypadEnterPressLikeAClick) {
     EXPECT_EQ(clicks["A"], 3);
     EXPECT_EQ(clicks["B"], 0);
     EXPECT_FALSE(a->isPressed());
+    // Held when the window loses the keyboard: let go without a click.
+    key("Return", true);
+    input->ReleaseAll();
+    world.Step(1.0f / 60);
+    EXPECT_FALSE(ui->keyboard().focused()->isPressed());
+    EXPECT_EQ(clicks["B"], 0);
     // Held while the button is switched off: no click either.
     key("Space", true);
     Button* b = ui->keyboard().focused();

@@ -4,7 +4,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/keyboard_focus.h"
 #include "game/combat/weapon_list.h"
 #include "game/combat/weapon_settings.h"
 #include "game/core/game_event.h"
@@ -15,6 +19,19 @@ namespace {
 
 class VictoryUnlock : public ShippedGame {
 protected:
+    void SetUp() override {
+        world->MakeCurrent();
+        sk::RenderSystem::Install(*world)->setScreenSize(540, 960);
+        input = sk::InputSystem::Install(*world);
+        ui = sk::UiSystem::Install(*world);
+    }
+    void Key(const char* name) {
+        input->FeedKey(name, true);
+        input->FeedKey(name, false);
+        world->RunFrames(1);
+    }
+    sk::InputSystem* input = nullptr;
+    sk::UiSystem* ui = nullptr;
     // The shown copy of a panel under a canvas (the template beside it stays hidden).
     sk::GameObject* ShownChild(const char* parent, const char* name) {
         sk::GameObject* p = world->Find(parent);
@@ -89,6 +106,27 @@ TEST_F(VictoryUnlock, AVictoryThatUnlocksNothingShowsTheBarTowardTheNextWeapon) 
     EXPECT_FALSE(unlock->transform()->Find("GodRays")->gameObject()->activeSelf());
     EXPECT_TRUE(unlock->transform()->Find("Bar")->gameObject()->activeSelf());
     EXPECT_FALSE(Asset<WeaponList>("WeaponList")->SettingsOf(7)->unlocked);
+}
+
+TEST_F(VictoryUnlock, TheWholeWayOnWorksFromTheKeyboard) {
+    Run();
+    world->Find("ConsentScreen")->SetActive(false);  // answered on an earlier start
+    WinTheTournamentFromLevel(5);
+    // Past the buttons still on the screen (sharing, settings, automatic fire) to the way on.
+    sk::GameObject* next = world->Find("WinCanvas")->transform()->Find("Continue")->gameObject();
+    for (int i = 0; i < 8 && !(ui->keyboard().focused() && ui->keyboard().focused()->gameObject() == next); ++i) Key("Tab");
+    ASSERT_NE(ui->keyboard().focused(), nullptr);
+    ASSERT_EQ(ui->keyboard().focused()->gameObject(), next);
+    Key("Return");
+    world->RunFrames(1);
+    sk::GameObject* unlock = ShownChild("ShopCanvas", "VictoryUnlockPanel");
+    ASSERT_NE(unlock, nullptr);
+    ASSERT_NE(ui->keyboard().focused(), nullptr);
+    EXPECT_TRUE(ui->keyboard().focused()->transform()->IsChildOf(unlock->transform())) << "the unlock screen takes the focus";
+    Key("Escape");  // its Continue is the way back
+    world->RunFrames(2);
+    EXPECT_FALSE(input->quitRequested());
+    EXPECT_EQ(world->Find("WinCanvas"), nullptr);
 }
 
 }  // namespace
