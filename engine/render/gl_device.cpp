@@ -25,6 +25,9 @@ struct GpuHandle {
     GLuint texture = 0, framebuffer = 0, depth = 0;
     int width = 0, height = 0, depthBits = 0;
     uint64_t version = 0;
+    // A picture's place in the overlay atlas, valid while the atlas is of this generation.
+    uint64_t atlasGeneration = 0, atlasVersion = 0;
+    int atlasX = 0, atlasY = 0, atlasWidth = 0, atlasHeight = 0;
     ~GpuHandle() {
         if (device.expired()) return;
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -112,6 +115,26 @@ Mesh upload(const std::vector<MeshVertex>& triangles, GLuint instanceBuffer, int
     return m;
 }
 
+// One corner of an overlay quad.
+struct OverlayVertex {
+    float x, y, u, v, s, t;
+    float color[4];
+    float sizeRadiusFill[4];
+    uint8_t mode[4];
+};
+static_assert(sizeof(OverlayVertex) == 60);
+
+// Shelves of small pictures in one texture, so text and icons need no texture change between
+// quads. When full it starts over (at most once a frame); pictures come back as they are drawn.
+constexpr int kAtlasSize = 1024;
+constexpr int kAtlasMaxPicture = 512;  // larger pictures keep a texture of their own
+
+struct ScissorBox {
+    bool on = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const ScissorBox&, const ScissorBox&) = default;
+};
+
 }  // namespace
 
 struct GlDevice::Impl {
@@ -130,12 +153,20 @@ struct GlDevice::Impl {
     GLuint instanceVbo = 0;
     std::vector<MeshInstance> instances;  // kept to reuse its room frame after frame
     GLuint billboardVao = 0, billboardVbo = 0;
-    GLuint overlayVao = 0, overlayVbo = 0;
+    GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
+    size_t overlayIndexQuads = 0;  // quads the index buffer covers
+    std::vector<OverlayVertex> overlayBatch;
+    GLuint overlayBatchTexture = 0;  // 0 while no quad of the batch needs one
+    ScissorBox overlayBatchClip;
+    GLuint atlas = 0;
+    uint64_t atlasGeneration = 1;
+    int atlasShelfY = 0, atlasShelfHeight = 0, atlasCursorX = 0;
+    bool atlasRestartedThisFrame = false;
+    std::vector<uint8_t> atlasScratch;
     int targetWidth = 0, targetHeight = 0;
     GLuint boundFramebuffer = 0;
     int overlayWidth = 0, overlayHeight = 0;
     ScreenRect screen;  // where the overlay is drawn on the surface
-    bool overlayClipped = false;
     int drawCalls = 0;
 
     std::map<std::string, GLint> uniformCache;
@@ -216,12 +247,105 @@ struct GlDevice::Impl {
         return *h;
     }
 
+    // Draws the quads gathered so far.
+    void flushOverlay() {
+        if (overlayBatch.empty()) return;
+        const ScissorBox& c = overlayBatchClip;
+        if (c.on) glScissor(c.x, c.y, c.width, c.height);
+        else glScissor(screen.x, screen.y, screen.width, screen.height);
+        if (overlayBatchTexture) glBindTexture(GL_TEXTURE_2D, overlayBatchTexture);
+        const size_t quads = overlayBatch.size() / 4;
+        if (quads > overlayIndexQuads) {
+            overlayIndexQuads = std::max<size_t>(quads, overlayIndexQuads * 2);
+            std::vector<uint32_t> indices;
+            indices.reserve(overlayIndexQuads * 6);
+            // Corners go bottom-left, bottom-right, top-left, top-right: the two triangles of a strip.
+            for (uint32_t q = 0; q < overlayIndexQuads; ++q)
+                for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(q * 4 + i);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
+        }
+        glBufferData(GL_ARRAY_BUFFER, overlayBatch.size() * sizeof(OverlayVertex), overlayBatch.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+        overlayBatch.clear();
+        overlayBatchTexture = 0;
+    }
+
+    void restartAtlas() {
+        ++atlasGeneration;
+        atlasShelfY = atlasShelfHeight = atlasCursorX = 0;
+    }
+
+    // The picture's rectangle in the atlas (pixels, its first row at the top), placing or
+    // refreshing it; false when it does not fit, and it is drawn from a texture of its own.
+    bool placeInAtlas(const Texture2D& t, int& x, int& y) {
+        const int w = t.width(), h = t.height();
+        if (w > kAtlasMaxPicture || h > kAtlasMaxPicture) return false;
+        auto& handle = t.gpu();
+        if (!handle || handle->device.expired()) {
+            handle = std::make_shared<GpuHandle>();
+            handle->device = alive;
+        }
+        GpuHandle& g = *handle;
+        const bool placed = g.atlasGeneration == atlasGeneration && g.atlasWidth == w && g.atlasHeight == h;
+        if (!placed) {
+            // With a border of one pixel around each picture: filtering never reaches a neighbour.
+            const int pw = w + 2, ph = h + 2;
+            if (atlasCursorX + pw > kAtlasSize) {
+                atlasShelfY += atlasShelfHeight;
+                atlasShelfHeight = atlasCursorX = 0;
+            }
+            if (atlasShelfY + ph > kAtlasSize) {
+                if (atlasRestartedThisFrame) return false;
+                // Quads waiting to be drawn may show pictures about to be overwritten.
+                flushOverlay();
+                restartAtlas();
+                atlasRestartedThisFrame = true;
+            }
+            g.atlasGeneration = atlasGeneration;
+            g.atlasX = atlasCursorX + 1;
+            g.atlasY = atlasShelfY + 1;
+            g.atlasWidth = w;
+            g.atlasHeight = h;
+            g.atlasVersion = 0;
+            atlasCursorX += pw;
+            atlasShelfHeight = std::max(atlasShelfHeight, ph);
+        }
+        if (g.atlasVersion != t.version()) {
+            if (placed) flushOverlay();  // drawn earlier in the batch with the old pixels
+            // The border repeats the picture's edge, as clamping a texture of its own would.
+            const int pw = w + 2, ph = h + 2;
+            atlasScratch.resize(static_cast<size_t>(pw) * ph * 4);
+            const uint8_t* src = t.pixels().data();
+            for (int py = 0; py < ph; ++py) {
+                const int sy = std::clamp(py - 1, 0, h - 1);
+                for (int px = 0; px < pw; ++px) {
+                    const int sx = std::clamp(px - 1, 0, w - 1);
+                    std::copy_n(src + (static_cast<size_t>(sy) * w + sx) * 4, 4,
+                                &atlasScratch[(static_cast<size_t>(py) * pw + px) * 4]);
+                }
+            }
+            glBindTexture(GL_TEXTURE_2D, atlas);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, g.atlasX - 1, g.atlasY - 1, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+                            atlasScratch.data());
+            if (overlayBatchTexture) glBindTexture(GL_TEXTURE_2D, overlayBatchTexture);
+            g.atlasVersion = t.version();
+        }
+        x = g.atlasX;
+        y = g.atlasY;
+        return true;
+    }
+
     GLuint textureOf(const Texture2D& t) {
         auto& h = t.gpu();
         if (t.width() <= 0 || t.height() <= 0) return 0;
         if (!h || h->device.expired()) {
             h = std::make_shared<GpuHandle>();
             h->device = alive;
+        }
+        if (!h->texture) {  // also a picture that so far lived in the atlas only
+            h->version = 0;
             glGenTextures(1, &h->texture);
             glBindTexture(GL_TEXTURE_2D, h->texture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -265,7 +389,9 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &d.billboardVbo);
     glDeleteVertexArrays(1, &d.billboardVao);
     glDeleteBuffers(1, &d.overlayVbo);
+    glDeleteBuffers(1, &d.overlayIbo);
     glDeleteVertexArrays(1, &d.overlayVao);
+    if (d.atlas) glDeleteTextures(1, &d.atlas);
     glDeleteVertexArrays(1, &d.emptyVao);
 }
 
@@ -294,24 +420,46 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string& error) {
     glGenBuffers(1, &d->billboardVbo);
     glBindVertexArray(d->billboardVao);
     glBindBuffer(GL_ARRAY_BUFFER, d->billboardVbo);
-    const GLsizei stride = 9 * sizeof(float);
+    const GLsizei stride = 10 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
 
     glGenVertexArrays(1, &d->overlayVao);
     glGenBuffers(1, &d->overlayVbo);
+    glGenBuffers(1, &d->overlayIbo);
     glBindVertexArray(d->overlayVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->overlayIbo);
     glBindBuffer(GL_ARRAY_BUFFER, d->overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    const GLsizei ov = sizeof(OverlayVertex);
+    auto field = [](size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ov, field(offsetof(OverlayVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ov, field(offsetof(OverlayVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, ov, field(offsetof(OverlayVertex, s)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ov, field(offsetof(OverlayVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, ov, field(offsetof(OverlayVertex, sizeRadiusFill)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribIPointer(5, 4, GL_UNSIGNED_BYTE, ov, field(offsetof(OverlayVertex, mode)));
     glBindVertexArray(0);
+
+    glGenTextures(1, &d->atlas);
+    glBindTexture(GL_TEXTURE_2D, d->atlas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return std::unique_ptr<GlDevice>(new GlDevice(std::move(d)));
 }
 
@@ -482,31 +630,34 @@ void GlDevice::DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& v
     glFrontFace(GL_CW);
 }
 
-void GlDevice::DrawBillboards(const std::vector<BillboardDraw>& billboards, bool additive, const ViewState& view) {
+void GlDevice::DrawBillboards(const std::vector<BillboardDraw>& billboards, const ViewState& view) {
     if (billboards.empty()) return;
     Impl& d = *impl_;
     std::vector<float> data;
-    data.reserve(billboards.size() * 6 * 9);
-    auto push = [&](const Vector3& p, float u, float v, const Color& c) {
-        data.insert(data.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
-    };
+    data.reserve(billboards.size() * 6 * 10);
     for (const BillboardDraw& b : billboards) {
+        const float keep = b.additive ? 0.0f : 1.0f;
+        auto push = [&](const Vector3& p, float u, float v) {
+            data.insert(data.end(), {p.x, p.y, p.z, u, v, b.color.r, b.color.g, b.color.b, b.color.a, keep});
+        };
         const Vector3 r = view.cameraRight * (b.size * 0.5f), up = view.cameraUp * (b.size * 0.5f);
         const Vector3 p0 = b.position - r - up, p1 = b.position + r - up, p2 = b.position + r + up,
                       p3 = b.position - r + up;
-        push(p0, 0, 0, b.color);
-        push(p1, 1, 0, b.color);
-        push(p2, 1, 1, b.color);
-        push(p0, 0, 0, b.color);
-        push(p2, 1, 1, b.color);
-        push(p3, 0, 1, b.color);
+        push(p0, 0, 0);
+        push(p1, 1, 0);
+        push(p2, 1, 1);
+        push(p0, 0, 0);
+        push(p2, 1, 1);
+        push(p3, 0, 1);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Premultiplied colour: a covering particle has its alpha, an adding one none, so
+    // SRC_ALPHA / ONE_MINUS_SRC_ALPHA and SRC_ALPHA / ONE blending share one state. The alpha
+    // channel keeps its covering blend.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(d.billboard);
     const Matrix4 vp = view.projection * view.view;
     glUniformMatrix4fv(d.u(d.billboard, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
@@ -533,33 +684,15 @@ void GlDevice::BeginOverlay(int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, d.overlayVbo);
     d.overlayWidth = width;
     d.overlayHeight = height;
+    d.overlayBatch.clear();
+    d.overlayBatchTexture = 0;
+    d.overlayBatchClip = {};
+    d.atlasRestartedThisFrame = false;
 }
 
 void GlDevice::DrawQuad(const OverlayQuad& q) {
     Impl& d = *impl_;
-    const Vector2* c = q.corners;
-    const float data[16] = {c[0].x, c[0].y, 0, 0, c[1].x, c[1].y, 1, 0, c[3].x, c[3].y, 0, 1, c[2].x, c[2].y, 1, 1};
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof data, data);
-    const GLuint p = d.overlay;
-    glUniform4f(d.u(p, "uColor"), q.color.r, q.color.g, q.color.b, q.color.a);
-    glUniform2f(d.u(p, "uSize"), glm::length(c[1] - c[0]), glm::length(c[3] - c[0]));
-    glUniform1i(d.u(p, "uShape"), static_cast<int>(q.shape));
-    glUniform1f(d.u(p, "uRadius"), q.cornerRadius);
-    glUniform1i(d.u(p, "uFill"), q.fill == OverlayFill::None ? 0 : static_cast<int>(q.fill));
-    glUniform1f(d.u(p, "uFillAmount"), std::clamp(q.fillAmount, 0.0f, 1.0f));
-    glUniform1i(d.u(p, "uFillOrigin"), q.fillOrigin);
-    glUniform1i(d.u(p, "uClockwise"), q.fillClockwise ? 1 : 0);
-    GLuint texture = 0;
-    bool flip = false;
-    if (q.texture) {
-        texture = d.textureOf(*q.texture);
-        flip = true;
-    } else if (q.renderTexture && q.renderTexture->gpu() && !q.renderTexture->gpu()->device.expired()) {
-        texture = q.renderTexture->gpu()->texture;
-    }
-    glUniform1i(d.u(p, "uTextured"), texture ? 1 : 0);
-    glUniform1i(d.u(p, "uFlipY"), flip ? 1 : 0);
-    if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+    ScissorBox clip;
     if (q.clipped) {
         // The clip is in screen pixels; the scissor in the surface's, and never past the screen.
         const int x0 = std::max(0, static_cast<int>(std::floor(q.clipMin.x)));
@@ -567,20 +700,68 @@ void GlDevice::DrawQuad(const OverlayQuad& q) {
         const int x1 = std::min(d.screen.width, static_cast<int>(std::ceil(q.clipMax.x)));
         const int y1 = std::min(d.screen.height, static_cast<int>(std::ceil(q.clipMax.y)));
         if (x1 <= x0 || y1 <= y0) return;
-        glScissor(d.screen.x + x0, d.screen.y + y0, x1 - x0, y1 - y0);
-        d.overlayClipped = true;
-    } else if (d.overlayClipped) {
-        glScissor(d.screen.x, d.screen.y, d.screen.width, d.screen.height);
-        d.overlayClipped = false;
+        clip = {true, d.screen.x + x0, d.screen.y + y0, x1 - x0, y1 - y0};
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++d.drawCalls;
+    // Where the quad's texture coordinates run: s0 + u * ds, t0 + v * dt.
+    GLuint texture = 0;
+    float s0 = 0, t0 = 0, ds = 1, dt = 1;
+    if (q.texture && q.texture->width() > 0 && q.texture->height() > 0) {
+        const Texture2D& t = *q.texture;
+        int x = 0, y = 0;
+        // Placing may draw the batch so far, so it comes before the batch is judged.
+        if (d.placeInAtlas(t, x, y)) {
+            texture = d.atlas;
+            s0 = static_cast<float>(x) / kAtlasSize;
+            ds = static_cast<float>(t.width()) / kAtlasSize;
+            // The picture's first row is at the top: v = 1 reads row 0.
+            t0 = static_cast<float>(y + t.height()) / kAtlasSize;
+            dt = -static_cast<float>(t.height()) / kAtlasSize;
+        } else {
+            texture = d.textureOf(t);
+            t0 = 1;
+            dt = -1;
+        }
+    } else if (q.renderTexture && q.renderTexture->gpu() && !q.renderTexture->gpu()->device.expired()) {
+        texture = q.renderTexture->gpu()->texture;
+    }
+    if (!d.overlayBatch.empty() &&
+        (clip != d.overlayBatchClip || (texture && d.overlayBatchTexture && texture != d.overlayBatchTexture)))
+        d.flushOverlay();
+    if (d.overlayBatch.empty()) d.overlayBatchClip = clip;
+    if (texture) d.overlayBatchTexture = texture;
+
+    const Vector2* c = q.corners;
+    OverlayVertex v{};
+    v.color[0] = q.color.r;
+    v.color[1] = q.color.g;
+    v.color[2] = q.color.b;
+    v.color[3] = q.color.a;
+    v.sizeRadiusFill[0] = glm::length(c[1] - c[0]);
+    v.sizeRadiusFill[1] = glm::length(c[3] - c[0]);
+    v.sizeRadiusFill[2] = q.cornerRadius;
+    v.sizeRadiusFill[3] = std::clamp(q.fillAmount, 0.0f, 1.0f);
+    v.mode[0] = static_cast<uint8_t>(q.shape);
+    v.mode[1] = static_cast<uint8_t>(q.fill);
+    v.mode[2] = static_cast<uint8_t>(std::clamp(q.fillOrigin, 0, 255));
+    v.mode[3] = static_cast<uint8_t>((q.fillClockwise ? 1 : 0) | (texture ? 2 : 0));
+    // Bottom-left, bottom-right, top-left, top-right.
+    const Vector2 corner[4] = {c[0], c[1], c[3], c[2]};
+    const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        v.x = corner[i].x;
+        v.y = corner[i].y;
+        v.u = us[i];
+        v.v = vs[i];
+        v.s = s0 + us[i] * ds;
+        v.t = t0 + vs[i] * dt;
+        d.overlayBatch.push_back(v);
+    }
 }
 
 void GlDevice::EndOverlay() {
     Impl& d = *impl_;
-    if (d.overlayClipped) glScissor(d.screen.x, d.screen.y, d.screen.width, d.screen.height);
-    d.overlayClipped = false;
+    d.flushOverlay();
+    glScissor(d.screen.x, d.screen.y, d.screen.width, d.screen.height);
     glDisable(GL_BLEND);
 }
 

@@ -36,6 +36,7 @@ struct BillboardDraw {
     Vector3 position;
     float size;
     Color color;
+    bool additive = false;  // adds light (flames, glows) instead of covering
 };
 
 class GlDevice : public OverlayPainter {
@@ -51,7 +52,10 @@ public:
     void ClearSurface(int width, int height);
     void Clear(CameraClearFlags flags, const Color& background, const Material* sky, const ViewState& view);
     void DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& view);
-    void DrawBillboards(const std::vector<BillboardDraw>& billboards, bool additive, const ViewState& view);
+    // In the order given, covering and adding ones mixed, in one draw.
+    void DrawBillboards(const std::vector<BillboardDraw>& billboards, const ViewState& view);
+    // Quads between these are gathered into batches, drawn when the texture or the clip changes
+    // and at the end, in the order given. Small pictures share one atlas texture.
     void BeginOverlay(int width, int height);
     void DrawQuad(const OverlayQuad& quad) override;
     void EndOverlay();

@@ -79,82 +79,102 @@ void main() {
     fragColor = vec4(mix(uBottom, uTop, t), 1.0);
 })";
 
+// Particles of every system in one draw: colours come premultiplied out of the shader, and
+// each particle either covers what is behind it (vKeep 1) or adds light to it (vKeep 0).
 const char* const kBillboardVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKeep;
 uniform mat4 uViewProjection;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
+flat out float vKeep;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vKeep = aKeep;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 })";
 
 const char* const kBillboardFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
+flat in float vKeep;
 out vec4 fragColor;
 void main() {
     float r = length(vUv * 2.0 - 1.0);
     float a = 1.0 - smoothstep(0.45, 1.0, r);
     if (a <= 0.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    a *= vColor.a;
+    fragColor = vec4(vColor.rgb * a, a * vKeep);
 })";
 
+// The whole canvas in few draws: every quad brings its own shape, fill and colour, and its
+// place in the texture bound for the batch.
 const char* const kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aSizeRadiusFill;
+layout(location = 5) in uvec4 aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
+out vec2 vTexCoord;
+flat out vec4 vColor;
+flat out vec4 vSizeRadiusFill;
+flat out uvec4 vMode;
 void main() {
     vUv = aUv;
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+    vSizeRadiusFill = aSizeRadiusFill;
+    vMode = aMode;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 })";
 
+// vMode: shape (0 rectangle, 1 rounded, 2 ellipse), fill (0 none, 1 horizontal, 2 vertical,
+// 3 radial), fill origin, and flags (1 clockwise, 2 textured).
 const char* const kOverlayFragment = R"(#version 330 core
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec2 uSize;
-uniform int uShape;
-uniform float uRadius;
-uniform int uFill;
-uniform float uFillAmount;
-uniform int uFillOrigin;
-uniform int uClockwise;
-uniform int uTextured;
-uniform int uFlipY;
+in vec2 vTexCoord;
+flat in vec4 vColor;
+flat in vec4 vSizeRadiusFill;
+flat in uvec4 vMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 const float PI = 3.14159265;
 void main() {
+    vec2 size = vSizeRadiusFill.xy;
+    float fillAmount = vSizeRadiusFill.w;
+    uint shape = vMode.x, fill = vMode.y, origin = vMode.z;
     float alpha = 1.0;
-    vec2 p = vUv * uSize;
-    if (uShape == 1) {
-        float r = min(uRadius, 0.5 * min(uSize.x, uSize.y));
-        vec2 q = abs(p - 0.5 * uSize) - (0.5 * uSize - vec2(r));
+    vec2 p = vUv * size;
+    if (shape == 1u) {
+        float r = min(vSizeRadiusFill.z, 0.5 * min(size.x, size.y));
+        vec2 q = abs(p - 0.5 * size) - (0.5 * size - vec2(r));
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
         alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else if (uShape == 2) {
+    } else if (shape == 2u) {
         vec2 e = vUv * 2.0 - 1.0;
-        float d = (length(e) - 1.0) * 0.5 * min(uSize.x, uSize.y);
+        float d = (length(e) - 1.0) * 0.5 * min(size.x, size.y);
         alpha = clamp(0.5 - d, 0.0, 1.0);
     }
-    if (uFill == 1) {
-        if ((uFillOrigin == 0 && vUv.x > uFillAmount) || (uFillOrigin != 0 && vUv.x < 1.0 - uFillAmount)) discard;
-    } else if (uFill == 2) {
-        if ((uFillOrigin == 0 && vUv.y > uFillAmount) || (uFillOrigin != 0 && vUv.y < 1.0 - uFillAmount)) discard;
-    } else if (uFill == 3) {
+    if (fill == 1u) {
+        if ((origin == 0u && vUv.x > fillAmount) || (origin != 0u && vUv.x < 1.0 - fillAmount)) discard;
+    } else if (fill == 2u) {
+        if ((origin == 0u && vUv.y > fillAmount) || (origin != 0u && vUv.y < 1.0 - fillAmount)) discard;
+    } else if (fill == 3u) {
         vec2 e = vUv * 2.0 - 1.0;
-        float start = (uFillOrigin == 0) ? -0.5 * PI : (uFillOrigin == 1) ? 0.0 : (uFillOrigin == 2) ? 0.5 * PI : PI;
+        float start = (origin == 0u) ? -0.5 * PI : (origin == 1u) ? 0.0 : (origin == 2u) ? 0.5 * PI : PI;
         float a = atan(e.y, e.x);
-        float swept = (uClockwise != 0) ? start - a : a - start;
+        float swept = ((vMode.w & 1u) != 0u) ? start - a : a - start;
         swept = mod(swept, 2.0 * PI);
-        if (swept > uFillAmount * 2.0 * PI) discard;
+        if (swept > fillAmount * 2.0 * PI) discard;
     }
-    vec4 c = uColor;
-    if (uTextured != 0) c *= texture(uTexture, vec2(vUv.x, uFlipY != 0 ? 1.0 - vUv.y : vUv.y));
+    vec4 c = vColor;
+    if ((vMode.w & 2u) != 0u) c *= texture(uTexture, vTexCoord);
     c.a *= alpha;
     if (c.a <= 0.0) discard;
     fragColor = c;

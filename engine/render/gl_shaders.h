@@ -13,10 +13,11 @@ extern const char* const kLitFragment;
 // A full-screen triangle with the sky's gradient, drawn behind everything.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-// Soft round particles facing the camera.
+// Soft round particles facing the camera, covering or adding light, all systems in one draw.
 extern const char* const kBillboardVertex;
 extern const char* const kBillboardFragment;
-// The UI overlay: rectangles, rounded rectangles and ellipses, fills, textures.
+// The UI overlay: rectangles, rounded rectangles and ellipses, fills, textures; shapes and
+// colours per vertex, so quads in a row share a draw.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 

@@ -175,21 +175,25 @@ void RenderSystem::RenderCamera(Camera& camera) {
     device_->DrawMeshes(draws, view);
     stats_.meshes += static_cast<int>(draws.size());
 
+    // Every system's particles in one draw, system after system as before.
+    std::vector<BillboardDraw> billboards;
     for (ParticleSystem* ps : particleSystems_.Live()) {
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
-        std::vector<BillboardDraw> billboards;
-        billboards.reserve(ps->particles().size());
-        for (const Particle& p : ps->particles()) billboards.push_back({p.position, ps->sizeAt(p), ps->colorAt(p)});
+        const size_t first = billboards.size();
+        for (const Particle& p : ps->particles())
+            billboards.push_back({p.position, ps->sizeAt(p), ps->colorAt(p), ps->additive});
         if (!ps->additive) {
             // Far ones first, so nearer ones cover them.
             const Vector3 eye = view.cameraPosition;
-            std::sort(billboards.begin(), billboards.end(), [&](const BillboardDraw& a, const BillboardDraw& b) {
-                return glm::dot(a.position - eye, a.position - eye) > glm::dot(b.position - eye, b.position - eye);
-            });
+            std::sort(billboards.begin() + static_cast<std::ptrdiff_t>(first), billboards.end(),
+                      [&](const BillboardDraw& a, const BillboardDraw& b) {
+                          return glm::dot(a.position - eye, a.position - eye) >
+                                 glm::dot(b.position - eye, b.position - eye);
+                      });
         }
-        device_->DrawBillboards(billboards, ps->additive, view);
-        stats_.particles += static_cast<int>(billboards.size());
     }
+    device_->DrawBillboards(billboards, view);
+    stats_.particles += static_cast<int>(billboards.size());
     if (target) device_->BeginScreen(screen_);
 }
 
