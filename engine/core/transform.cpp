@@ -21,6 +21,7 @@ uint64_t globalStamp = 0;
 }
 
 void Transform::touch() { stamp_ = ++globalStamp; }
+uint64_t Transform::lastChangeStamp() { return globalStamp; }
 
 uint64_t Transform::changeStamp() const {
     uint64_t s = stamp_;

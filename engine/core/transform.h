@@ -55,6 +55,8 @@ public:
 
     // Counts every change of this transform or an ancestor; systems use it to notice moves.
     uint64_t changeStamp() const;
+    // The stamp of the latest change of any transform: nothing moved while it stays the same.
+    static uint64_t lastChangeStamp();
 
 private:
     friend class GameObject;

@@ -2,9 +2,13 @@
 // simulation, compared with the last step's, and each side hears enter, stay or exit, in the
 // order of the pairs' instance ids. A collider that leaves owes the partner that stays an exit.
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <iterator>
 
 #include "engine/core/game_object.h"
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/physics/physics_world_impl.h"
 
 namespace sk {
@@ -94,6 +98,11 @@ void PhysicsWorld::Impl::gatherPairs() {
             if (!trigger) lastContacts.push_back({toGlm(point), toGlm(normalOnA)});
         }
     }
+    for (RawPoint& p : triggerPoints) {
+        p.seq = seq++;
+        rawPoints.push_back(p);
+    }
+    triggerPoints.clear();
     std::sort(rawPoints.begin(), rawPoints.end(), [](const RawPoint& x, const RawPoint& y) {
         return x.key != y.key ? x.key < y.key : x.seq < y.seq;
     });
@@ -121,6 +130,81 @@ void PhysicsWorld::Impl::gatherPairs() {
         }
     }
     gathered.erase(gathered.begin() + static_cast<std::ptrdiff_t>(used), gathered.end());
+}
+
+void PhysicsWorld::Impl::Dynamics::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    // With the same poses the contacts were found with; ours, so not counted as Bullet's time.
+    const auto start = std::chrono::steady_clock::now();
+    impl->senseTriggers();
+    impl->senseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+namespace {
+
+// Bullet tests no pair of two resting objects; a trigger rests when it belongs to no body.
+bool awake(const BodyRec* r) {
+    if (r->isTrigger) return r->standalone && r->standalone->body;
+    return r->body->isActive();
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::senseTriggers() {
+    triggerPoints.clear();
+    for (auto& list : solidsByLayer) list.clear();
+    for (auto& list : triggersByLayer) list.clear();
+    bool anyTrigger = false;
+    for (BodyRec* r : recs) {
+        if (!r->inWorld || r->noContacts || !r->layerBit) continue;
+        const int layer = std::countr_zero(r->layerBit);
+        (r->isTrigger ? triggersByLayer : solidsByLayer)[layer].push_back(r);
+        anyTrigger = anyTrigger || r->isTrigger;
+    }
+    if (!anyTrigger) return;
+    for (const auto& list : triggersByLayer)
+        for (BodyRec* t : list)
+            for (uint32_t layers = t->layerMask; layers; layers &= layers - 1) {
+                const int layer = std::countr_zero(layers);
+                for (BodyRec* other : solidsByLayer[layer]) senseTrigger(t, other);
+                for (BodyRec* other : triggersByLayer[layer])
+                    if (other->order > t->order) senseTrigger(t, other);  // each pair of triggers once
+            }
+}
+
+namespace {
+
+// Whether two convex shapes overlap or come within touching distance. A trigger needs no
+// contact points, so GJK on the shapes' cores is enough: no penetration depth is worked out.
+bool touching(const ColliderRec& a, const btTransform& wa, const ColliderRec& b, const btTransform& wb) {
+    const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+    const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+    btGjkEpaSolver2::sResults res;
+    if (!btGjkEpaSolver2::Distance(sa, wa, sb, wb, wb.getOrigin() - wa.getOrigin(), res)) return true;
+    return res.distance - sa->getMargin() - sb->getMargin() <= kTouching;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::senseTrigger(BodyRec* t, BodyRec* other) {
+    if (!pairAllowed(t, other) || (!awake(t) && !awake(other))) return;
+    const btBroadphaseProxy* pa = t->body->getBroadphaseHandle();
+    const btBroadphaseProxy* pb = other->body->getBroadphaseHandle();
+    if (!pa || !pb || !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) return;
+    const ColliderRec& tc = *t->standalone;
+    const btTransform tw = tc.worldTransform();
+    auto test = [&](const ColliderRec& oc) {
+        if (!touching(tc, tw, oc, oc.worldTransform())) return;
+        const bool swap = oc.collider->instanceId() < tc.collider->instanceId();
+        Collider* first = swap ? oc.collider : tc.collider;
+        Collider* second = swap ? tc.collider : oc.collider;
+        triggerPoints.push_back({PairKey{first->instanceId(), second->instanceId()}, 0, first, second,
+                                 swap ? other : t, swap ? t : other, true, ContactPoint{{}, {}, 0, first, second},
+                                 btVector3(0, 0, 0)});
+    };
+    if (other->standalone) test(*other->standalone);
+    else
+        for (const ColliderRec* oc : other->colliders) test(*oc);
 }
 
 template <class Fn>

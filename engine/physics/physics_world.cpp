@@ -57,7 +57,7 @@ void PhysicsWorld::Impl::refreshLayers() {
         if (bit == r->layerBit && mask == r->layerMask) continue;
         r->layerBit = bit;
         r->layerMask = mask;
-        if (r->inWorld) changedLayers.push_back(r);
+        if (r->inWorld && !r->isTrigger) changedLayers.push_back(r);  // triggers read layers as they sense
     }
     if (changedLayers.empty()) return;
     // The broadphase never offered the pairs the old layers ruled out: offer every overlap
@@ -467,10 +467,17 @@ void PhysicsWorld::Impl::placeFromTransform(BodyRec& r) {
         }
         r.frozenPosition = pose.getOrigin();
     }
-    if (r.inWorld) dynamics->updateSingleAabb(&b);
+    if (r.inWorld) updateAabb(r);
+}
+
+void PhysicsWorld::Impl::updateAabb(BodyRec& r) {
+    if (r.isTrigger) triggerWorld->updateSingleAabb(r.body.get());
+    else dynamics->updateSingleAabb(r.body.get());
 }
 
 void PhysicsWorld::Impl::syncMoved() {
+    if (Transform::lastChangeStamp() == syncedStamp) return;  // nothing moved since the last walk
+    syncedStamp = Transform::lastChangeStamp();
     for (BodyRec* r : recs) {
         const Transform* t = r->standalone ? r->standalone->collider->transform() : r->rb->transform();
         const uint64_t stamp = t->changeStamp();
@@ -560,6 +567,7 @@ void PhysicsWorld::Impl::afterStep() {
         if (stamp != r->stamp && r->standalone) placeFromTransform(*r);
         r->stamp = stamp;
     }
+    syncedStamp = Transform::lastChangeStamp();
 }
 
 // ---- PhysicsWorld -----------------------------------------------------------------------
@@ -567,7 +575,14 @@ void PhysicsWorld::Impl::afterStep() {
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {
     Impl& i = *impl_;
     i.dispatcher = std::make_unique<Impl::Dispatcher>(&i.config, &i);
-    i.dynamics = std::make_unique<btDiscreteDynamicsWorld>(i.dispatcher.get(), &i.broadphase, &i.solver, &i.config);
+    i.dynamics = std::make_unique<Impl::Dynamics>(i.dispatcher.get(), &i.broadphase, &i.solver, &i.config);
+    i.dynamics->impl = &i;
+    // Static and sleeping objects keep their boxes: ours are placed (and their boxes updated)
+    // whenever they are moved by hand.
+    i.dynamics->setForceUpdateAllAabbs(false);
+    i.triggerBroadphase.m_deferedcollide = true;  // it is never asked for pairs: moves cost no search
+    i.triggerBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&i.noPairs);
+    i.triggerWorld = std::make_unique<btCollisionWorld>(i.dispatcher.get(), &i.triggerBroadphase, &i.config);
     i.filter.impl = &i;
     i.dynamics->getPairCache()->setOverlapFilterCallback(&i.filter);
     i.dynamics->setGravity(btVector3(0, -9.81f, 0));
@@ -600,8 +615,9 @@ void PhysicsWorld::FixedStep(float dt) {
     i.refreshLayers();  // layers or the matrix may have changed since the last step
     i.beforeStep(dt);
     const auto start = std::chrono::steady_clock::now();
+    i.senseSeconds = 0;
     i.dynamics->stepSimulation(dt, 0, dt);
-    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - i.senseSeconds;
     ++steps_;
     i.afterStep();
     i.reportContacts();

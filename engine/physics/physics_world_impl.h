@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -63,11 +64,32 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Bullet's world; triggers are sensed right after its collision detection (senseTriggers).
+    struct Dynamics : btDiscreteDynamicsWorld {
+        Impl* impl = nullptr;
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void performDiscreteCollisionDetection() override;
+    };
+    struct NoPairs : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
+    };
+
     btDefaultCollisionConfiguration config;
     std::unique_ptr<Dispatcher> dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<Dynamics> dynamics;
+    // Triggers live in a broadphase of their own, which only queries search. A sensing volume
+    // many metres across would otherwise be met by every limb under it on every step; instead
+    // each trigger looks only at the objects of the layers it collides with.
+    btDbvtBroadphase triggerBroadphase;
+    NoPairs noPairs;
+    std::unique_ptr<btCollisionWorld> triggerWorld;
+    std::array<std::vector<BodyRec*>, 32> solidsByLayer, triggersByLayer;  // in the world, by layer
+    void sortByLayer();
+    void senseTriggers();
+    double senseSeconds = 0;  // spent in senseTriggers during the current step
+    void senseTrigger(BodyRec* t, BodyRec* other);
     Filter filter;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;  // the Rigidbodies' records
@@ -128,12 +150,16 @@ struct PhysicsWorld::Impl {
     void addToWorld(BodyRec* r) {
         if (r->inWorld) return;
         setLayerBits(r);  // the broadphase filter reads them as the body goes in
-        dynamics->addRigidBody(r->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (r->isTrigger)
+            triggerWorld->addCollisionObject(r->body.get(), btBroadphaseProxy::DefaultFilter,
+                                             btBroadphaseProxy::AllFilter);
+        else dynamics->addRigidBody(r->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         r->inWorld = true;
     }
     void removeFromWorld(BodyRec* r) {
         if (!r->inWorld) return;
-        dynamics->removeRigidBody(r->body.get());
+        if (r->isTrigger) triggerWorld->removeCollisionObject(r->body.get());
+        else dynamics->removeRigidBody(r->body.get());
         r->inWorld = false;
     }
 
@@ -167,6 +193,11 @@ struct PhysicsWorld::Impl {
     // ---- stepping ----
 
     void placeFromTransform(BodyRec& r);
+    // Tells the broadphase where an object in the world now is.
+    void updateAabb(BodyRec& r);
+    // Transforms last changed at this stamp were all synced; queries skip the walk until
+    // something moves again.
+    uint64_t syncedStamp = 0;
 
     // Objects whose transforms were moved by hand (or by a moved parent) jump there.
     void syncMoved();
@@ -194,6 +225,7 @@ struct PhysicsWorld::Impl {
         btVector3 impulse;
     };
     std::vector<RawPoint> rawPoints;
+    std::vector<RawPoint> triggerPoints;  // this step's trigger overlaps, from senseTriggers
     PairList gathered, nextActive, ended;
 
     static bool inWorld(const Ref<Collider>& c) { return c && c->physics_ && !c->destroyRequested(); }

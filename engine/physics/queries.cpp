@@ -76,9 +76,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
         cb.m_signs[k] = cb.m_rayDirectionInverse[k] < 0;
     }
     cb.m_lambda_max = dir.dot(to - from);
-    i.broadphase.rayTest(from, to, cb);
     const QueryFilter f{mask, triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
                                                                              : triggers == QueryTriggerInteraction::Collide};
+    i.broadphase.rayTest(from, to, cb);
+    if (f.hitTriggers) i.triggerBroadphase.rayTest(from, to, cb);
     for (const btCollisionObject* o : cb.objects) {
         const BodyRec* r = recOf(o);
         if (!r) continue;
@@ -144,6 +145,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     }
     cb.m_lambda_max = cb.dir.dot(to - cb.from);
     i.broadphase.rayTest(cb.from, to, cb);
+    if (f.hitTriggers) i.triggerBroadphase.rayTest(cb.from, to, cb);
     if (!cb.best) return false;
     hit = makeHit(*cb.best, cb.from + cb.dir * cb.bestT, cb.bestNormal, cb.bestT);
     return true;
@@ -204,6 +206,9 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     btSphereShape sphere(radius);
     i.dynamics->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                 btTransform(btQuaternion::getIdentity(), to), sweep);
+    if (f.hitTriggers)
+        i.triggerWorld->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), sweep);
     if (!sweep.best) return false;
     hit = makeHit(*sweep.best, sweep.point, sweep.normal.normalized(), sweep.m_closestHitFraction * reach);
     return true;
@@ -216,9 +221,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     i.flushForQuery();
     const btVector3 c = toBt(center);
     AabbCandidates cb;
-    i.broadphase.aabbTest(c - btVector3(radius, radius, radius), c + btVector3(radius, radius, radius), cb);
     const QueryFilter f{mask, triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
                                                                              : triggers == QueryTriggerInteraction::Collide};
+    const btVector3 reach(radius, radius, radius);
+    i.broadphase.aabbTest(c - reach, c + reach, cb);
+    if (f.hitTriggers) i.triggerBroadphase.aabbTest(c - reach, c + reach, cb);
     for (const btCollisionObject* o : cb.objects)
         if (const BodyRec* r = recOf(o))
             forEachCollider(r, f, [&](const ColliderRec& cr) {

@@ -247,40 +247,52 @@ TEST(Contacts, DisabledColliderStopsTouchingAndReturns) {
 
 // Layers that do not collide make no pair at all, so a layer or matrix change between steps
 // must still let a pair that was ruled out start, even with nothing moving (a sleeping body
-// is never offered to the broadphase again).
-TEST(Contacts, LayerChangeStartsAndEndsTriggerPairsWithNothingMoving) {
+// is never offered to the broadphase again), for a trigger and for a solid box alike.
+TEST(Contacts, LayerChangeStartsAndEndsPairsWithNothingMoving) {
     enum class Change { ObjectLayer, Matrix };
-    for (Change change : {Change::ObjectLayer, Change::Matrix}) {
-        SCOPED_TRACE(change == Change::ObjectLayer ? "object layer" : "matrix");
+    struct Case {
+        Change change;
+        bool trigger;
+        const char* name;
+    };
+    const Case cases[] = {{Change::ObjectLayer, true, "trigger, object layer"},
+                          {Change::Matrix, true, "trigger, matrix"},
+                          {Change::ObjectLayer, false, "solid, object layer"},
+                          {Change::Matrix, false, "solid, matrix"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         World w;
         w.layers().setName(8, "Sense");
         w.layers().setName(9, "Limb");
         for (int l = 0; l < LayerTable::kCount; ++l)
-            w.layers().setCollides(8, l, l == 9 && change == Change::ObjectLayer);
+            w.layers().setCollides(8, l, l == 9 && k.change == Change::ObjectLayer);
         std::vector<std::string> log;
-        // A kinematic sensing volume (as a fighter carries) and a ball at rest inside it.
+        // A kinematic volume (as a fighter carries) and a ball at rest inside it.
         GameObject* zone = w.CreateGameObject("Zone");
         zone->setLayer(8);
         zone->AddComponent<Rigidbody>()->setIsKinematic(true);
         auto* box = zone->AddComponent<BoxCollider>();
         box->setSize({4, 4, 4});
-        box->setIsTrigger(true);
+        box->setIsTrigger(k.trigger);
         zone->AddComponent<ContactLog>()->log = &log;
         GameObject* ball = w.CreateGameObject("Ball");
-        ball->setLayer(change == Change::ObjectLayer ? 0 : 9);
+        ball->setLayer(k.change == Change::ObjectLayer ? 0 : 9);
         ball->transform()->setPosition({0.5f, 0, 0});
         ball->AddComponent<Rigidbody>()->setUseGravity(false);
         ball->AddComponent<SphereCollider>()->setRadius(0.3f);
         w.RunSeconds(3, kStep);  // long enough for the ball to fall asleep
         EXPECT_TRUE(log.empty());
 
-        if (change == Change::ObjectLayer) ball->setLayer(9);
+        if (k.change == Change::ObjectLayer) ball->setLayer(9);
         else w.layers().setCollides(8, 9, true);
         w.RunFrames(3, kStep);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), k.trigger ? "Zone:TriggerEnter:Ball" : "Zone:CollisionEnter:Ball");
+        if (!k.trigger) continue;  // the box pushes the ball out
         EXPECT_EQ(Only(log, "Zone:"), (std::vector<std::string>{"Zone:TriggerEnter:Ball", "Zone:TriggerStay:Ball"}));
 
         log.clear();
-        if (change == Change::ObjectLayer) ball->setLayer(0);
+        if (k.change == Change::ObjectLayer) ball->setLayer(0);
         else w.layers().setCollides(8, 9, false);
         w.RunFrames(3, kStep);
         EXPECT_EQ(log, (std::vector<std::string>{"Zone:TriggerExit:Ball"}));
