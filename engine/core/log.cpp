@@ -83,13 +83,12 @@ const char* ToString(LogLevel level) {
     return "error";
 }
 
-namespace log {
-
-void Write(LogLevel level, std::string_view text) {
+// Every line goes through here; a diagnostic is an error-level line that is not a fault.
+void WriteLine(LogLevel level, std::string_view text, bool diagnostic) {
     std::string cut;
-    if (text.size() > kMaxLineBytes) {
+    if (text.size() > log::kMaxLineBytes) {
         // Cut on a character boundary: continuation bytes of UTF-8 are 10xxxxxx.
-        size_t keep = kMaxLineBytes;
+        size_t keep = log::kMaxLineBytes;
         while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
         cut.reserve(keep + 64);
         cut.append(text.substr(0, keep));
@@ -101,10 +100,20 @@ void Write(LogLevel level, std::string_view text) {
         for (LogCapture* capture : Captures()) capture->Record(level, text);
     }
     const LogLevel terminal = Minimum().load(std::memory_order_relaxed);
-    if (level >= terminal && !Quiet().load(std::memory_order_relaxed)) Logger().log(ToSpdlog(level), text);
-    if (level >= std::min(terminal, LogLevel::Info))
-        if (auto file = CurrentFileLogger()) file->log(ToSpdlog(level), text);
+    // A diagnostic reaches the terminal and the file as an info line would.
+    const LogLevel filterAs = diagnostic ? LogLevel::Info : level;
+    if (filterAs >= terminal && !Quiet().load(std::memory_order_relaxed)) Logger().log(ToSpdlog(level), text);
+    if (filterAs >= std::min(terminal, LogLevel::Info)) {
+        if (auto file = CurrentFileLogger()) {
+            if (diagnostic) file->log(ToSpdlog(level), "(diagnostic) {}", text);
+            else file->log(ToSpdlog(level), text);
+        }
+    }
 }
+
+namespace log {
+
+void Write(LogLevel level, std::string_view text) { WriteLine(level, text, false); }
 
 bool OpenFile(const std::string& path, std::string* error) {
     try {
@@ -136,6 +145,7 @@ void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Diagnostic(std::string_view text) { WriteLine(LogLevel::Error, text, true); }
 
 void SetMinimumLevel(LogLevel level) { Minimum().store(level, std::memory_order_relaxed); }
 LogLevel MinimumLevel() { return Minimum().load(std::memory_order_relaxed); }

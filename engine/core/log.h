@@ -26,6 +26,10 @@ void Debug(std::string_view text);
 void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
+// An ordinary line the game writes at error level by habit ("MakingPages", "Weapon SMG
+// Unlocked"): it keeps that level in captures and in the log file, where it is marked
+// "(diagnostic)", but it is no fault, so the terminal shows it only with every line (--verbose).
+void Diagnostic(std::string_view text);
 
 // Filters what reaches stderr only; captures still see every line, so a quiet test run can
 // still check its warnings.
@@ -64,6 +68,11 @@ void Error(fmt::format_string<A0, A...> format, A0&& a0, A&&... rest) {
     Write(LogLevel::Error, std::string_view(fmt::format(format, std::forward<A0>(a0), std::forward<A>(rest)...)));
 }
 
+template <class A0, class... A>
+void Diagnostic(fmt::format_string<A0, A...> format, A0&& a0, A&&... rest) {
+    Diagnostic(std::string_view(fmt::format(format, std::forward<A0>(a0), std::forward<A>(rest)...)));
+}
+
 }  // namespace log
 
 struct LogLine {
@@ -88,7 +97,7 @@ public:
     void Clear();
 
 private:
-    friend void log::Write(LogLevel, std::string_view);
+    friend void WriteLine(LogLevel, std::string_view, bool);
     void Record(LogLevel level, std::string_view text);
 
     std::vector<LogLine> lines_;

@@ -18,12 +18,12 @@ void LookObject::SetToUse() const {
 
 sk::GameObject* LookObject::CheckAndLoad() const {
     sk::GameObject* h = holder.get();
-    sk::log::Error(" CHECKING :  {0} | {1} | {2} ", name, idInUse, h ? h->name() : "");
+    sk::log::Diagnostic(" CHECKING :  {0} | {1} | {2} ", name, idInUse, h ? h->name() : "");
     sk::World& world = sk::World::Current();
     const sk::Preferences* prefs = world.preferences();
     const int32_t id = prefs ? prefs->GetInt(name, 0) : 0;
     const std::string path = resourcesPath + "/" + name + std::to_string(id);
-    sk::log::Error("{} is path", path);
+    sk::log::Diagnostic("{} is path", path);
     const sk::GameObject* source = world.assets().FindTemplate(path);
     if (!source || !h) {
         sk::log::Error("No look template \"{}\" (or no holder)", path);
@@ -31,7 +31,7 @@ sk::GameObject* LookObject::CheckAndLoad() const {
     }
     sk::GameObject* copy = world.Instantiate(source, h->transform());
     copy->SetActive(true);
-    sk::log::Error("{} is loaded part, would be sticked to {}", copy->name(), h->name());
+    sk::log::Diagnostic("{} is loaded part, would be sticked to {}", copy->name(), h->name());
     return copy;
 }
 

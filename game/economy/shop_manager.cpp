@@ -34,7 +34,7 @@ void ShopManager::CheckScreenResolution() {
 }
 
 void ShopManager::MakePages(const std::vector<IProduct*>& products) {
-    sk::log::Error("MakingPages");
+    sk::log::Diagnostic("MakingPages");
     CheckScreenResolution();
     const float W = screenRes_.x, H = screenRes_.y;
     if (sk::SnapScrollStrip* strip = snapInterval.get()) {

@@ -32,7 +32,7 @@ void SpawnUnlockModel::Start() {
     lastUnlockedlevel = GetLastUnlockGun();
     CheckForUnlock();
     if (noMoreUnlocks_) {
-        sk::log::Error("All Unlocked");
+        sk::log::Diagnostic("All Unlocked");
         return;
     }
     WeaponSettings* settings = unlockWeapon_.get();
@@ -69,7 +69,7 @@ void SpawnUnlockModel::CheckForUnlock() {
     for (size_t i = 0; i < count; ++i) {
         WeaponSettings* s = weapons->SettingsOf(i);
         if (!s || s->unlocked || s->reported || s->unlockLevel != lv) continue;
-        sk::log::Error("Weapon {} Unlocked", s->name());
+        sk::log::Diagnostic("Weapon {} Unlocked", s->name());
         if (weaponUnlocked) weaponUnlocked->Raise();
         if (weaponUnlockedNow) weaponUnlockedNow->MyValue(true);
         grant(*s, static_cast<int32_t>(i));
@@ -87,7 +87,7 @@ void SpawnUnlockModel::CheckForUnlock() {
         }
     }
     if (nextUnlockAssigned_ || granted) return;
-    sk::log::Error("ALl guns unlocked");
+    sk::log::Diagnostic("ALl guns unlocked");
     if (allWeaponsUnlocked_Empty) allWeaponsUnlocked_Empty->Raise();
     if (allUnlocked) allUnlocked->MyValue(1);
     noMoreUnlocks_ = true;
@@ -126,8 +126,8 @@ int32_t SpawnUnlockModel::GetNextWeaponToUnlock() {
             return static_cast<int32_t>(i);
         }
         if (s->unlockLevel == level() && !s->reported) {
-            sk::log::Error("Weapon unlocked");
-            sk::log::Error("Weapon unlocked");
+            sk::log::Diagnostic("Weapon unlocked");
+            sk::log::Diagnostic("Weapon unlocked");
             s->unlocked = true;
             s->reported = true;
             if (weaponUnlocked) weaponUnlocked->Raise();

@@ -21,7 +21,7 @@ int32_t UpgradeScriptable::Price() {
 void UpgradeScriptable::AddCoins(int32_t coins) {
     if (!currencyInt.Variable) return;
     currencyInt.Variable->MyValue(currencyInt.Variable->Value + coins);
-    sk::log::Error("we have added {0} to currency. {1}", coins, currencyInt.Variable->Value);
+    sk::log::Diagnostic("we have added {0} to currency. {1}", coins, currencyInt.Variable->Value);
 }
 
 bool UpgradeScriptable::CanUpgrade() {

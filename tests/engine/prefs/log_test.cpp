@@ -97,3 +97,51 @@ TEST(Log, LongLinesAreCutSayingHowMuchWasLeftOut) {
 
 }  // namespace
 }  // namespace sk
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sk {
+namespace {
+
+// The game's habit of writing ordinary lines at error level must not read as a fault: they keep
+// their level for captures and the file (marked there), but the terminal shows them only when it
+// shows every line.
+TEST(Log, DiagnosticsKeepTheErrorLevelButReachTheTerminalOnlyWithEveryLine) {
+    const LogLevel before = log::MinimumLevel();
+    const auto file = std::filesystem::temp_directory_path() / ("skyknock-log-test-" + std::to_string(::getpid()) + ".log");
+    ASSERT_TRUE(log::OpenFile(file.string()));
+    LogCapture capture;
+
+    log::SetMinimumLevel(LogLevel::Warning);
+    testing::internal::CaptureStderr();
+    log::Diagnostic("MakingPages");
+    log::Error("a real fault");
+    const std::string quietTerminal = testing::internal::GetCapturedStderr();
+
+    log::SetMinimumLevel(LogLevel::Debug);
+    testing::internal::CaptureStderr();
+    log::Diagnostic("Weapon {} Unlocked", "SMG_Settings");
+    const std::string verboseTerminal = testing::internal::GetCapturedStderr();
+    log::SetMinimumLevel(before);
+    log::CloseFile();
+
+    EXPECT_EQ(quietTerminal.find("MakingPages"), std::string::npos);
+    EXPECT_NE(quietTerminal.find("[error] a real fault"), std::string::npos);
+    EXPECT_NE(verboseTerminal.find("[error] Weapon SMG_Settings Unlocked"), std::string::npos);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "MakingPages"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Weapon SMG_Settings Unlocked"));
+
+    std::stringstream written;
+    written << std::ifstream(file).rdbuf();
+    std::filesystem::remove(file);
+    EXPECT_NE(written.str().find("[error] (diagnostic) MakingPages"), std::string::npos) << written.str();
+    EXPECT_NE(written.str().find("[error] a real fault"), std::string::npos);
+    EXPECT_EQ(written.str().find("(diagnostic) a real fault"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sk
