@@ -45,6 +45,7 @@ void InputSystem::ReleaseAll() {
     for (auto& [id, t] : fingers_)
         if (!t.lifted) held[id] = t.finger.screenPosition;
     std::set<std::string> keys = keys_;
+    keys.insert(uiKeys_.begin(), uiKeys_.end());
     for (const Event& e : queue_) {
         if (e.kind == Event::Down || (e.kind == Event::Move && held.count(e.pointer))) held[e.pointer] = e.position;
         if (e.kind == Event::Up) held.erase(e.pointer);
@@ -132,16 +133,24 @@ void InputSystem::BeginFrame() {
                 if (fingers_.empty()) pointerPosition_ = e.position;
                 break;
             case Event::Key: {
-                bool changed = false;
-                if (e.pressed) {
-                    if ((changed = keys_.insert(e.key).second)) keysDown_.insert(e.key);
-                } else if ((changed = keys_.erase(e.key) > 0)) {
-                    keysUp_.insert(e.key);
-                }
-                if (!changed) break;
                 const bool shift = keys_.count("left shift") || keys_.count("right shift");
-                const bool taken = ui && ui->keyboard().Key(e.key, e.pressed, shift);
-                if (e.key == "escape" && e.pressed && !taken) quitRequested_ = true;
+                if (e.pressed) {
+                    if (keys_.count(e.key) || uiKeys_.count(e.key)) break;  // already held
+                    // The UI first: a key it acts on (Tab, Enter on a button, Escape closing a
+                    // panel, arrows on a panel) is not the game's.
+                    if (ui && ui->keyboard().Key(e.key, true, shift)) {
+                        uiKeys_.insert(e.key);
+                        break;
+                    }
+                    keys_.insert(e.key);
+                    keysDown_.insert(e.key);
+                    if (e.key == "escape") quitRequested_ = true;  // no panel to back out of
+                } else if (uiKeys_.erase(e.key)) {
+                    if (ui) ui->keyboard().Key(e.key, false, shift);
+                } else if (keys_.erase(e.key)) {
+                    keysUp_.insert(e.key);
+                    if (ui) ui->keyboard().Key(e.key, false, shift);
+                }
                 break;
             }
         }

@@ -105,6 +105,7 @@ private:
     bool primaryPressed_ = false, primaryReleased_ = false;
     Vector2 pointerPosition_{0};
     std::set<std::string> keys_, keysDown_, keysUp_;
+    std::set<std::string> uiKeys_;  // held, and taken by the UI when pressed: not the game's
     Vector2 gamepad_{0};
     bool quitRequested_ = false;
 };

@@ -198,7 +198,8 @@ bool KeyboardFocus::Key(const std::string& key, bool pressed, bool shift) {
         b->KeyPress();
         return true;
     }
-    if (focused_ && is(key, {"left", "right", "up", "down"})) {
+    // On the screen's own buttons the arrows stay the fighter's; panels take them.
+    if (focused_ && panel_ && is(key, {"left", "right", "up", "down"})) {
         moveToward(key == "left" ? -1.0f : key == "right" ? 1.0f : 0.0f,
                    key == "down" ? -1.0f : key == "up" ? 1.0f : 0.0f);
         return true;

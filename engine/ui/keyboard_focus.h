@@ -1,6 +1,7 @@
 #pragma once
-// Keyboard control of the UI. Tab / Shift+Tab (and the arrow keys once something is focused)
-// move a focus among the buttons a pointer could reach on the topmost panel, in reading order;
+// Keyboard control of the UI. Tab / Shift+Tab (and, on a panel, the arrow keys once something
+// is focused) move a focus among the buttons a pointer could reach on the topmost panel, in
+// reading order;
 // Enter / Space press the focused one as a tap would (pressed look while held, click on
 // release); Escape presses the topmost visible cancel button. Nothing is focused until the
 // keyboard is used, and a pointer press hides the focus again, so mouse players never see it.
@@ -26,7 +27,7 @@ public:
     explicit KeyboardFocus(UiSystem& ui) : ui_(ui) {}
 
     // A key as the input system names it (lower case: "tab", "return", "left shift"). True when
-    // the UI acted on it.
+    // the UI acted on it (the game then does not hear that press).
     bool Key(const std::string& key, bool pressed, bool shift);
     // Presses the topmost visible cancel button; true when one is visible (a cancel button
     // shown but not yet interactable still takes the key, so a closing panel is not skipped).

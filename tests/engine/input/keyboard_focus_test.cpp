@@ -131,21 +131,38 @@ TEST_F(Keys, EnterSpaceAndKeypadEnterPressLikeAClick) {
     EXPECT_EQ(clicks["B"], 0);
 }
 
-TEST_F(Keys, ArrowsMoveToTheNearestButtonThatWay) {
-    button("TopLeft", {100, 1500});
-    button("TopRight", {600, 1500});
-    button("BottomLeft", {100, 200});
-    button("BottomRight", {620, 260});
+TEST_F(Keys, OnAPanelArrowsMoveToTheNearestButtonThatWay) {
+    RectTransform* panel = element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1080, 1920});
+    image(panel);
+    button("TopLeft", {100, 1500}, panel);
+    button("TopRight", {600, 1500}, panel);
+    button("BottomLeft", {100, 200}, panel);
+    button("BottomRight", {620, 260}, panel);
     tap("Down");
     EXPECT_EQ(focusedName(), "") << "arrows fly the fighter until the keyboard has taken the buttons";
+    EXPECT_TRUE(input->GetKeyUp("Down"));
     tap("Tab");
     const std::vector<std::pair<const char*, const char*>> steps{
         {"Right", "TopRight"}, {"Right", "TopRight"}, {"Down", "BottomRight"}, {"Left", "BottomLeft"}, {"Up", "TopLeft"}};
     for (auto [k, expected] : steps) {
-        tap(k);
+        key(k, true);
+        EXPECT_FALSE(input->GetKey(k)) << k << ": the panel's, not the fighter's";
+        EXPECT_EQ(input->KeyboardStick(), Vector2(0, 0));
+        key(k, false);
+        EXPECT_FALSE(input->GetKeyUp(k));
         EXPECT_EQ(focusedName(), expected) << k;
     }
-    EXPECT_TRUE(input->GetKeyUp("Up")) << "the game still hears the arrows";
+}
+
+TEST_F(Keys, OnTheScreensOwnButtonsArrowsStayTheFighters) {
+    button("Shop", {100, 1500});
+    button("Weapons", {600, 1500});
+    tap("Tab");
+    ASSERT_EQ(focusedName(), "Shop");
+    key("Right", true);
+    EXPECT_EQ(input->KeyboardStick(), Vector2(1, 0));
+    key("Right", false);
+    EXPECT_EQ(focusedName(), "Shop");
 }
 
 TEST_F(Keys, TheTopmostPanelHoldsTheFocusAndEscapeBacksOutOfIt) {
