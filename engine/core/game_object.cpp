@@ -17,19 +17,19 @@ GameObject::GameObject(World* world, std::string name) : world_(world) {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o;) {
-        if (!o->activeSelf_) return false;
-        Transform* p = o->transform_->parent();
-        o = p ? p->gameObject() : nullptr;
-    }
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* p = transform_->parent();
+    const bool active = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // the children already agree with it
+    activeInHierarchy_ = active;
+    for (Transform* child : transform_->children()) child->gameObject()->refreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    const bool was = activeInHierarchy();
+    const bool was = activeInHierarchy_;
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     world_->onActiveChanged(this, was);
 }
 

@@ -29,7 +29,8 @@ public:
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent: asked for far more often than it changes.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool destroyRequested() const { return destroyRequested_; }
 
@@ -87,6 +88,8 @@ private:
             child->gameObject()->collectInChildren<T>(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> c);
+    // Works out activeInHierarchy_ from the parent's, and the children's in turn.
+    void refreshActiveInHierarchy();
 
     World* world_;
     Scene* scene_ = nullptr;
@@ -95,6 +98,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool dontDestroyOnLoad_ = false;
 };

@@ -75,6 +75,7 @@ GameObject* World::copyHierarchy(const GameObject* source, Scene* scene, GameObj
             c->tag_ = s->tag_;
             c->layer_ = s->layer_;
             c->activeSelf_ = s->activeSelf_;
+            c->refreshActiveInHierarchy();
             Transform* ct = c->transform();
             const Transform* stf = s->transform();
             ct->localPosition_ = stf->localPosition_;

@@ -47,6 +47,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    gameObject()->refreshActiveInHierarchy();
     // A child lives in its parent's scene; otherwise unloading its old scene would leave it
     // pointing at a scene that is gone.
     GameObject* self = gameObject();
