@@ -176,12 +176,44 @@ namespace {
 
 // Whether two convex shapes overlap or come within touching distance. A trigger needs no
 // contact points, so GJK on the shapes' cores is enough: no penetration depth is worked out.
-bool touching(const ColliderRec& a, const btTransform& wa, const ColliderRec& b, const btTransform& wb) {
+bool touchingExactly(const ColliderRec& a, const btTransform& wa, const ColliderRec& b, const btTransform& wb) {
     const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
     const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
     btGjkEpaSolver2::sResults res;
     if (!btGjkEpaSolver2::Distance(sa, wa, sb, wb, wb.getOrigin() - wa.getOrigin(), res)) return true;
     return res.distance - sa->getMargin() - sb->getMargin() <= kTouching;
+}
+
+// Most of what a sensing volume meets lies well inside or well outside it: the box around the
+// other shape settles those without GJK. 1: touching, -1: not, 0: look closer.
+int byBounds(const ColliderRec& trigger, const btTransform& tw, const btVector3& lo, const btVector3& hi) {
+    const btVector3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    if (trigger.type == ColliderShape::Box) {
+        const btMatrix3x3& basis = tw.getBasis();
+        const btVector3 local = (centre - tw.getOrigin()) * basis;  // into the box's frame
+        const btVector3 reach = half * basis.absolute();
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+            const float d = std::abs(local[k]);
+            if (d - reach[k] > trigger.halfExtents[k] + kTouching) return -1;
+            inside = inside && d + reach[k] <= trigger.halfExtents[k];
+        }
+        return inside ? 1 : 0;
+    }
+    if (trigger.type == ColliderShape::Sphere) {
+        const btVector3 d = (centre - tw.getOrigin()).absolute();
+        const btVector3 nearest = (d - half).absolute() * btVector3(d.x() > half.x(), d.y() > half.y(), d.z() > half.z());
+        if (nearest.length() > trigger.radius + kTouching) return -1;
+        return (d + half).length() <= trigger.radius ? 1 : 0;
+    }
+    return 0;
+}
+
+bool touching(const ColliderRec& a, const btTransform& wa, const ColliderRec& b, const btTransform& wb) {
+    btVector3 lo, hi;
+    b.shape->getAabb(wb, lo, hi);
+    if (const int settled = byBounds(a, wa, lo, hi)) return settled > 0;
+    return touchingExactly(a, wa, b, wb);
 }
 
 }  // namespace

@@ -300,5 +300,48 @@ TEST(Contacts, LayerChangeStartsAndEndsPairsWithNothingMoving) {
     }
 }
 
+// Where a trigger's edge is: a small ball inside, straddling, within touching distance (2 cm),
+// and just clear of a turned box and of a sphere, along a face and off a corner.
+TEST(Contacts, TriggerEdgesAreExactForTurnedBoxesAndSpheres) {
+    struct Case {
+        bool box;
+        Vector3 local;  // the ball's centre in the trigger's own frame
+        bool enters;
+    };
+    // Box: half extents 2 x 1 x 1; sphere: radius 2; ball: radius 0.25.
+    const Case cases[] = {
+        {true, {0, 0, 0}, true},          {true, {2.1f, 0, 0}, true},     {true, {2.26f, 0, 0}, true},
+        {true, {2.3f, 0, 0}, false},      {true, {0, 1.3f, 0.5f}, false}, {true, {2.15f, 1.15f, 0}, true},
+        {true, {2.2f, 1.2f, 0}, false},   {false, {0, 0, 0}, true},       {false, {2.2f, 0, 0}, true},
+        {false, {0, 2.26f, 0}, true},     {false, {0, 0, 2.3f}, false},   {false, {1.6f, 1.6f, 0}, true},
+        {false, {1.65f, 1.65f, 0}, false}};
+    const Quaternion turn = QuaternionFromEuler({0, 0, 30});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.box ? "box " : "sphere ") + std::to_string(k.local.x) + " " +
+                     std::to_string(k.local.y) + " " + std::to_string(k.local.z));
+        World w;
+        std::vector<std::string> log;
+        GameObject* zone = w.CreateGameObject("Zone");
+        zone->transform()->setPosition({1, 2, 0});
+        zone->transform()->setRotation(turn);
+        if (k.box) {
+            auto* box = zone->AddComponent<BoxCollider>();
+            box->setSize({4, 2, 2});
+            box->setIsTrigger(true);
+        } else {
+            auto* sphere = zone->AddComponent<SphereCollider>();
+            sphere->setRadius(2);
+            sphere->setIsTrigger(true);
+        }
+        zone->AddComponent<ContactLog>()->log = &log;
+        GameObject* ball = w.CreateGameObject("Ball");
+        ball->transform()->setPosition(Vector3(1, 2, 0) + turn * k.local);
+        ball->AddComponent<Rigidbody>()->setIsKinematic(true);
+        ball->AddComponent<SphereCollider>()->setRadius(0.25f);
+        w.RunFrames(2, kStep);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Zone:TriggerEnter:Ball"), k.enters ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace sk::testing
