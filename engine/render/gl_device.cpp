@@ -526,6 +526,7 @@ int detailFor(const MeshDraw& m, const ViewState& view, float depth, int targetH
     // The round outline: about Y for capsules and cylinders, the widest for a sphere.
     const float radius = 0.5f * (m.type == PrimitiveType::Sphere ? std::max({sx, sy, sz}) : std::max(sx, sz));
     const float pixels = radius * std::abs(view.projection[1][1]) * 0.5f * static_cast<float>(targetHeight) / depth;
+    if (pixels < 3) return 3;
     if (pixels < 5) return 2;
     if (pixels < 12) return 1;
     return 0;

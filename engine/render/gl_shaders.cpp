@@ -55,26 +55,27 @@ void main() {
     fragColor = vec4(lit, vColor.a);
 })";
 
-// The far and near points under a pixel are linear across the screen: the corners give them.
+// The ray under a pixel runs from its near point to its far one. Unprojected, both keep the same
+// w across the screen (it depends on the depth only), so the ray is linear across the screen
+// and the corners give it.
 const char* const kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProjection;
-out vec4 vFar;
-out vec4 vNear;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vNear = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vec4 near = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(p, 1.0, 1.0);
 })";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec4 vFar;
-in vec4 vNear;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+    vec3 dir = normalize(vRay);
     float t = clamp(dir.y * 0.5 + 0.5, 0.0, 1.0);
     fragColor = vec4(mix(uBottom, uTop, t), 1.0);
 })";

@@ -70,14 +70,14 @@ namespace {
 int level(int detail) { return std::clamp(detail, 0, kMeshDetailLevels - 1); }
 // Around the Y axis, for spheres and cylinders; multiples of four keep the widest points.
 int roundSegments(int detail) {
-    static constexpr int kSegments[kMeshDetailLevels] = {24, 16, 12};
+    static constexpr int kSegments[kMeshDetailLevels] = {24, 16, 12, 8};
     return kSegments[level(detail)];
 }
 }  // namespace
 
 std::vector<MeshVertex> SphereMesh(int detail) {
     std::vector<Vector4> profile;
-    static constexpr int kRings[kMeshDetailLevels] = {16, 10, 6};
+    static constexpr int kRings[kMeshDetailLevels] = {16, 10, 6, 4};
     const int rings = kRings[level(detail)];
     for (int i = 0; i <= rings; ++i) {
         const float phi = -kPi / 2 + kPi * i / rings;
@@ -89,8 +89,8 @@ std::vector<MeshVertex> SphereMesh(int detail) {
 std::vector<MeshVertex> CapsuleMesh(float height, int detail) {
     const float half = std::max(0.0f, height - 1) * 0.5f;
     std::vector<Vector4> profile;
-    static constexpr int kCapRings[kMeshDetailLevels] = {8, 5, 3};
-    static constexpr int kCapsuleSegments[kMeshDetailLevels] = {20, 12, 8};
+    static constexpr int kCapRings[kMeshDetailLevels] = {8, 5, 3, 2};
+    static constexpr int kCapsuleSegments[kMeshDetailLevels] = {20, 12, 8, 8};
     const int capRings = kCapRings[level(detail)];
     for (int i = 0; i <= capRings; ++i) {
         const float phi = -kPi / 2 + (kPi / 2) * i / capRings;

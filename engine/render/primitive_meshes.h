@@ -13,7 +13,7 @@ struct MeshVertex {
 
 // Curved meshes come in levels of detail: 0 is the full one, each level after it has fewer
 // rings and segments, for shapes that cover only a few pixels.
-constexpr int kMeshDetailLevels = 3;
+constexpr int kMeshDetailLevels = 4;
 
 std::vector<MeshVertex> BoxMesh();
 std::vector<MeshVertex> SphereMesh(int detail = 0);

@@ -118,7 +118,7 @@ TEST_F(Batched, SeeThroughMeshesBlendInTheirOrder) {
 
 // A small sphere takes a coarser mesh; its outline must still cover about the disc it stands for.
 TEST_F(Batched, CoarseMeshesKeepTheirOutline) {
-    for (float diameter : {0.8f, 2.0f, 12.0f}) {
+    for (float diameter : {0.5f, 0.8f, 2.0f, 12.0f}) {
         SCOPED_TRACE(diameter);
         for (auto* r : world.FindObjectsOfType<MeshRenderer>()) world.Destroy(r->gameObject());
         shape(PrimitiveType::Sphere, unlit({1, 1, 1, 1}), {0, 0, 0}, Vector3(diameter));
