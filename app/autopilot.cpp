@@ -498,7 +498,13 @@ int ScreenHand::NumberIn(const std::string& text) {
 }
 
 bool ScreenHand::IsWayOn(const std::string& label) {
-    const std::string l = Lower(Trimmed(label));
+    // Read as words: "No, thanks!" is "no thanks".
+    std::string words;
+    for (const char c : Lower(label)) {
+        const bool mark = c == ',' || c == '.' || c == '!' || c == '?' || c == ':';
+        if (!mark && !(c == ' ' && (words.empty() || words.back() == ' '))) words += c;
+    }
+    const std::string l = Trimmed(words);
     static const char* const kWords[] = {"close", "x", "\u00d7", "\u2715", "back", "ok", "okay", "done", "play",
                                          "skip", "later", "not now", "got it", "great", "awesome", "collect", "claim"};
     for (const char* w : kWords)

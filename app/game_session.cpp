@@ -2,6 +2,7 @@
 #include "app/screen_stage.h"
 #include "app/shop_tools.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "app/autopilot.h"
 #include "game/match/knockout_data_handler.h"
@@ -111,6 +114,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         auto* onboardingDone = world.assets().Find<game::IntValue>("Onboarding");
         const bool onboarding = onboardingDone && onboardingDone->Value == 0;
         double startedAt = -1;
+        const double shownAt = world.clock().frameTime;
         while (outcome.empty() && frames < frameCap) {
             pilot.Update(world);
             step();
@@ -121,7 +125,14 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
                 last = ReadProgress(world);
             }
             if (startedAt >= 0 && now - startedAt > kRoundLimit) outcome = "unfinished";
+            if (startedAt < 0 && now - shownAt > kScreensLimit) {
+                std::fprintf(stderr, "autoplay: error: round %d did not start in %.0f s on a screen showing %s\n", round,
+                             kScreensLimit, SeenList(world).c_str());
+                status = 1;
+                break;
+            }
         }
+        if (status != 0) break;
         if (outcome.empty()) {
             if (startedAt < 0) last = ReadProgress(world);
             cutIn = round;
@@ -130,8 +141,13 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         const double length = startedAt >= 0 ? world.clock().frameTime - startedAt : 0;
         if (outcome == "unfinished") {
             // No end screen comes; a player would quit and start again.
-            std::fprintf(stderr, "autoplay: error: round %d did not end in %.0f s of play (%d kills)\n", round, kRoundLimit,
-                         kills);
+            std::string left;
+            const PilotSight& sight = pilot.lastSight();
+            for (size_t i = 0; i < sight.foes.size(); ++i)
+                left += fmt::format("{}({:.1f}, {:.1f}) {}", left.empty() ? "" : ", ", sight.foes[i].x, sight.foes[i].y,
+                                    i < sight.foesArmed.size() && sight.foesArmed[i] ? "armed" : "unarmed");
+            std::fprintf(stderr, "autoplay: error: round %d did not end in %.0f s of play (%d kills; opponents left: %s)\n",
+                         round, kRoundLimit, kills, left.empty() ? "none seen" : left.c_str());
             ++unfinished;
             pilot.Release(world);
             world.scenes().LoadScene(0);
@@ -287,7 +303,8 @@ int RunSession(const SessionOptions& options) {
     Progress printed;
     const int code = runGame(options, contentRoot, dataFolder, printed);
     // Everything is closed and saved now, as when a player quits.
-    if (journey && code == 0) return checkSaved(dataFolder, contentRoot, printed);
+    // A journey with an unfinished round (code 1) still saved what it printed.
+    if (journey && (code == 0 || code == 1)) return std::max(code, checkSaved(dataFolder, contentRoot, printed));
     return code;
 }
 

@@ -21,10 +21,10 @@ TEST(ScreenHandReading, LabelsThatLeadOnAndNumbersInTexts) {
         const char* label;
         bool wayOn;
     } labels[] = {{"Close", true},         {"X", true},          {"Next round", true},  {"Next tournament", true},
-                  {" continue ", true},     {"Play", true},       {"No thanks", true},   {"OK", true},
+                  {" continue ", true},     {"Play", true},       {"No, thanks!", true},   {"OK", true},
                   {"Shop", false},          {"Weapons", false},   {"Privacy policy", false},
                   {"Auto fire", false},     {"60", false},        {"", false},           {"Damage Level 0 60 coins", false},
-                  {"Xylophone", false}};
+                  {"Xylophone", false},     {"Rate", false}};
     for (const auto& c : labels) EXPECT_EQ(ScreenHand::IsWayOn(c.label), c.wayOn) << '"' << c.label << '"';
 
     const struct {
