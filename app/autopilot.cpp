@@ -630,6 +630,7 @@ bool ScreenHand::Update(sk::World& world, bool roundUnderway) {
     }
     if (settle_ > 0) {
         if (--settle_ > 0) return true;
+        lookCountdown_ = 0;  // and look again at once
         if (!expecting_.empty()) {
             // A purchase shows as coins gone; one that took none is not tried again this visit.
             const int coins = coinsShown(world);
@@ -645,18 +646,27 @@ bool ScreenHand::Update(sk::World& world, bool roundUnderway) {
         }
         return true;
     }
-    if (roundUnderway && lookCountdown_-- > 0) return false;
-    lookCountdown_ = 10;
-
-    // A start screen of its own each time the game scene is loaded.
+    // A look every few frames between rounds, twice a second in the round (nothing there needs
+    // the hand); a new scene is looked at at once, before the joystick starts its round.
     sk::GameObject* canvas = world.Find("Canvas");
+    if (canvas == visit_.get() && lookCountdown_-- > 0) return busy_;
+    lookCountdown_ = roundUnderway ? 30 : 4;
+    busy_ = look(world, canvas, roundUnderway);
+    return busy_;
+}
+
+bool ScreenHand::look(sk::World& world, sk::GameObject* canvas, bool roundUnderway) {
+    // A start screen of its own each time the game scene is loaded.
     if (canvas != visit_.get()) {
         visit_ = canvas;
         refused_.clear();
         shopOpened_ = false;
     }
-    // A knockout victory, as its title announces it: time for a treat from the shop.
-    if (canvas && announced_.get() != canvas)
+    const std::vector<SeenButton> seen = Seen(world);
+    // A knockout victory, as its title announces it: time for a treat from the shop. Titles are
+    // read only when a screen offers a way on, as the round's end does.
+    if (canvas && announced_.get() != canvas &&
+        std::any_of(seen.begin(), seen.end(), [](const SeenButton& b) { return IsWayOn(b.label); }))
         for (const sk::Text* text : world.FindObjectsOfType<sk::Text>())
             if (text->isActiveAndEnabled() && Lower(text->text).find("knockout victory") != std::string::npos) {
                 announced_ = canvas;
@@ -665,7 +675,6 @@ bool ScreenHand::Update(sk::World& world, bool roundUnderway) {
                 break;
             }
 
-    const std::vector<SeenButton> seen = Seen(world);
     // An ad's close button, as soon as it shows.
     if (auto* ads = world.GetSystem<sk::AdMediation>(); ads && ads->panel() && ads->panel()->closeShown())
         for (const SeenButton& b : seen)

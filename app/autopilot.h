@@ -80,6 +80,7 @@ public:
     static constexpr int64_t kFinger = 102;  // a second finger, not the joystick's
 
 private:
+    bool look(sk::World& world, sk::GameObject* canvas, bool roundUnderway);
     bool press(sk::World& world, const SeenButton& button);
     bool spend(sk::World& world, const std::vector<SeenButton>& seen);
     int coinsShown(sk::World& world) const;
@@ -90,6 +91,7 @@ private:
     sk::Vector2 fingerAt_{0};
     int settle_ = 0;  // frames to let a press take effect before looking again
     int lookCountdown_ = 0;
+    bool busy_ = false;  // what the last look decided, until the next
     // Spending: a card or item that did not take the coins is not pressed again this visit.
     sk::Ref<sk::GameObject> visit_;  // the start screen being shopped on
     std::vector<std::string> refused_;
@@ -219,6 +221,7 @@ private:
     sk::Ref<game::WeaponAttachHandler> gunHand_;
     sk::Ref<game::ITarget> self_;
     int lookCountdown_ = 0;
+    bool busy_ = false;  // what the last look decided, until the next
     std::vector<sk::Ref<sk::GameObject>> guns_;
     std::vector<sk::Ref<game::ITarget>> foes_;
     std::vector<sk::Ref<game::WeaponAttachHandler>> foeHands_;
