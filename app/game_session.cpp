@@ -146,8 +146,11 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
             for (size_t i = 0; i < sight.foes.size(); ++i)
                 left += fmt::format("{}({:.1f}, {:.1f}) {}", left.empty() ? "" : ", ", sight.foes[i].x, sight.foes[i].y,
                                     i < sight.foesArmed.size() && sight.foesArmed[i] ? "armed" : "unarmed");
-            std::fprintf(stderr, "autoplay: error: round %d did not end in %.0f s of play (%d kills; opponents left: %s)\n",
-                         round, kRoundLimit, kills, left.empty() ? "none seen" : left.c_str());
+            std::fprintf(stderr,
+                         "autoplay: error: round %d did not end in %.0f s of play (%d kills; opponents left: %s; the player "
+                         "at (%.1f, %.1f) %s, %zu guns lying free)\n",
+                         round, kRoundLimit, kills, left.empty() ? "none seen" : left.c_str(), sight.position.x,
+                         sight.position.y, sight.armed ? "armed" : "unarmed", sight.guns.size());
             ++unfinished;
             pilot.Release(world);
             world.scenes().LoadScene(0);
