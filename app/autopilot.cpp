@@ -249,6 +249,40 @@ sk::Vector2 Autopilot::Waypoint(const PilotSight& sight, sk::Vector2 goal) {
     return best;
 }
 
+sk::Vector2 Autopilot::Unstick(const PilotSight& sight) {
+    // Wedged (between a pillar and a crate, under a ledge), the way to the goal goes nowhere:
+    // a person would wiggle out. Every couple of seconds, if the pelvis has hardly moved while
+    // the goal is still some way off, fly for a moment to a clear spot nearby, then try again.
+    if (sight.now < escapeUntil_) return escapePoint_;
+    if (stuckSince_ < 0 || escapeUntil_ >= 0) {
+        // Watched afresh from the start, and from the end of an escape.
+        stuckSince_ = sight.now;
+        stuckFrom_ = sight.position;
+        escapeUntil_ = -1;
+        return sk::Vector2(NAN);
+    }
+    if (sight.now - stuckSince_ < kStuckSeconds) return sk::Vector2(NAN);
+    const bool stuck = glm::distance(sight.position, stuckFrom_) < 0.6f && glm::distance(goal_, sight.position) > 1.5f;
+    stuckSince_ = sight.now;
+    stuckFrom_ = sight.position;
+    if (!stuck) return sk::Vector2(NAN);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const float a = Uniform(rng_, 0, 6.2831853f);
+        const sk::Vector2 spot = glm::clamp(sight.position + sk::Vector2(std::cos(a), std::sin(a)) * 4.0f,
+                                            sight.arena.min + 0.8f, sight.arena.max - 0.8f);
+        bool clear = true;
+        for (const PilotSight::Box& b : sight.obstacles)
+            clear = clear && !Inside(spot, {b.min - 0.9f, b.max + 0.9f}) && !Crosses(sight.position, spot, b);
+        if (clear || attempt == 11) {
+            escapePoint_ = spot;
+            break;
+        }
+    }
+    escapeUntil_ = sight.now + 1.2;
+    ++escapes_;
+    return escapePoint_;
+}
+
 sk::Vector2 Autopilot::Fight(const PilotSight& sight) {
     sight_ = sight;
     goal_ = FightGoal(sight);
@@ -296,6 +330,9 @@ sk::Vector2 Autopilot::Fight(const PilotSight& sight) {
         }
         aim = sight.position + v / kApproachGain;
     }
+    // On the way to a gun or to cover (not circling an opponent, which keeps it moving anyway).
+    if (threat < 0 || fetching)
+        if (const sk::Vector2 escape = Unstick(sight); !std::isnan(escape.x)) aim = escape;
     const sk::Vector2 dodge = Dodge(sight);
     if (dodge != sk::Vector2(0)) aim = sight.position + dodge;
     deflection_ = Steer(sight.position, sight.velocity, aim);

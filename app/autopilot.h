@@ -182,6 +182,10 @@ public:
     static sk::Vector2 Waypoint(const PilotSight& sight, sk::Vector2 goal);
     // The deflection a fighting pilot gives for this sight.
     sk::Vector2 Fight(const PilotSight& sight);
+    // Where to fly for a moment to get out of a spot it is wedged in, or NaN when not stuck.
+    sk::Vector2 Unstick(const PilotSight& sight);
+    int escapes() const { return escapes_; }
+    static constexpr double kStuckSeconds = 2.0;
 
     Plan plan() const { return plan_; }
     sk::Vector2 goal() const { return goal_; }
@@ -217,6 +221,9 @@ private:
     double backOffUntil_ = -1;     // a gun that does not come to hand is left and approached anew
     sk::Vector2 backOffPoint_{0};
     sk::Vector2 goal_{0};
+    double stuckSince_ = -1, escapeUntil_ = -1;
+    sk::Vector2 stuckFrom_{0}, escapePoint_{0};
+    int escapes_ = 0;
     PilotSight sight_;
     sk::Ref<game::WeaponAttachHandler> gunHand_;
     sk::Ref<game::ITarget> self_;
