@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/engine/core/probe.h"
 
 namespace sk::coretest {
@@ -81,6 +83,44 @@ TEST_F(Lookups, AcrossTheWorldOnlyActiveObjectsByDefault) {
     EXPECT_EQ(world.FindObjectOfType<IDamageable>(), static_cast<IDamageable*>(middleCrate));
     world.Step(1.0f / 60);
     EXPECT_EQ(world.FindObjectsOfType<TestCrate>(true).size(), 2u);
+}
+
+// Lookups remember where a type lies inside each concrete type: over more concrete types than
+// they remember, in changing order, with the contract at an offset, they agree with dynamic_cast.
+template <int N> class Plain : public Component {
+public:
+    int payload[N + 1] = {};
+};
+template <int N> class Hurtable : public Plain<N>, public IDamageable {
+public:
+    void Damage(int amount) override { this->payload[0] -= amount; }
+    int Health() const override { return this->payload[0]; }
+};
+
+template <int... N> void AddKinds(World& world, std::vector<GameObject*>& out, std::integer_sequence<int, N...>) {
+    ((out.push_back(world.CreateGameObject("Plain")), out.back()->AddComponent<Plain<N>>()), ...);
+    ((out.push_back(world.CreateGameObject("Hurtable")), out.back()->AddComponent<Hurtable<N>>()), ...);
+}
+
+TEST_F(Lookups, RememberedCastsAgreeWithDynamicCastAcrossManyTypes) {
+    std::vector<GameObject*> objects;
+    AddKinds(world, objects, std::make_integer_sequence<int, 12>{});
+    objects.push_back(side);
+    objects.push_back(root);
+    for (int round = 0; round < 3; ++round)
+        for (size_t k = 0; k < objects.size(); ++k) {
+            GameObject* o = objects[(k * 7 + round * 5) % objects.size()];
+            Component* last = o->components().back().get();
+            EXPECT_EQ(o->GetComponent<IDamageable>(), dynamic_cast<IDamageable*>(last)) << k;
+            EXPECT_EQ(o->GetComponent<Plain<3>>(), dynamic_cast<Plain<3>*>(last)) << k;
+            EXPECT_EQ(o->GetComponent<Transform>(), o->transform());
+        }
+    GameObject* first = objects[12];  // the first hurtable kind, after the twelve plain ones
+    auto* hurt = first->GetComponent<IDamageable>();
+    ASSERT_NE(hurt, nullptr);
+    hurt->Damage(5);
+    EXPECT_EQ(first->GetComponent<Hurtable<0>>()->payload[0], -5);
+    EXPECT_EQ(world.FindObjectsOfType<IDamageable>(true).size(), 15u);  // twelve kinds, three crates
 }
 
 }  // namespace
