@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
                    "Show one screen with sample progress: consent, start, hud, round-end, board, settings, win, unlock "
                    "or shop "
                    "(with --offscreen --screenshot FILE, its picture)");
-    cli.add_flag("--autoplay", options.autoplay, "Let the autopilot play the player's fighter");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Let the autopilot play through the joystick and the screens' buttons (headless: a line per round, a "
+                 "summary, and a check of the saved record)");
     cli.add_option("--rounds", options.rounds,
                    "Headless autoplay: rounds to play to their end (default 5), each reported on a line")
         ->check(WholeNumber(1, 100000));
