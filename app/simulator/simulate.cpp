@@ -185,6 +185,12 @@ struct Run {
         r.moneyLevel = ValueOf(world, "MoneyLevel");
         pilot.Release(world);
         // A capped round, or end screens nobody could press through, are left by starting anew.
+        if (scene && !capped) {
+            std::string shown;
+            for (const SeenButton& b : ScreenHand::Seen(world)) shown += (shown.empty() ? "\"" : ", \"") + b.label + "\"";
+            sk::log::Error("simulate: run {} round {}: the end screens were not pressed through in {:.0f} s (showing {})",
+                           index, roundNumber, kScreensLimit, shown.empty() ? "no button" : shown);
+        }
         if (scene) {
             world.scenes().LoadScene(0);
             Step();
