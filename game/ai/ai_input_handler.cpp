@@ -8,6 +8,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/ai/ai_player_detection_handler.h"
 #include "game/ai/tactical_evasion_positions_calculator.h"
 #include "game/combat/initialize_weapon_to_shoot.h"
 #include "game/combat/weapon_attach_handler.h"
@@ -20,7 +21,7 @@ namespace game {
 SK_REFLECT(AIInputHandler) {
     SK_FIELDS(aiNavAgent, movementSetter, neckPoint, pelvis, followNavAgent, searchingForWeapon, randomRoaming,
               weaponFound, weaponPickedUp, attacking, tacticalEvasion, distanceToNextPoint, gameStarted, knockingBack,
-              woundedHealth, woundedEvasionMin, woundedEvasionMax, regrabSeconds);
+              woundedHealth, woundedEvasionMin, woundedEvasionMax, regrabSeconds, evasionReach);
     SK_METHODS(RandomMapSearchInstruction, DeliberateGoTOPlaceInstruction, TacticalEvasiveMovement,
                CheckDistanceToNextPoint, AiInstructions);
 }
@@ -37,6 +38,7 @@ void AIInputHandler::Start() {
     healthHandler_ = GetComponent<IHealthHandler>();
     weaponAttach_ = GetComponentInChildren<WeaponAttachHandler>();
     tacticalCalculator_ = GetComponent<TacticalEvasionPositionsCalculator>();
+    sight_ = GetComponentInChildren<AIPlayerDetectionHandler>();
     if (aiNavAgent) {
         const sk::Vector3 at = neckPoint ? neckPoint->position() : transform()->position();
         if (sk::GameObject* agent = world().Instantiate(aiNavAgent.get(), at, sk::Quaternion(1, 0, 0, 0)))
@@ -112,8 +114,37 @@ void AIInputHandler::AiInstructions() {
         return;
     }
     randomRoaming = true;
-    if (distanceToNextPoint < 50) RandomMapSearchInstruction();
+    if (distanceToNextPoint < 50) RoamInstruction();
     else DeliberateGoTOPlaceInstruction(nextPoint_);
+}
+
+void AIInputHandler::RoamInstruction() {
+    // Armed with nobody in sight, it roams towards the nearest live fighter: wandering at random
+    // it could stay above or below the last one alive, out of sight of each other, for good.
+    const float now = sk::Time::time();
+    if (now < roamCounter_) return;
+    roamCounter_ = now + 1;
+    ITarget* self = GetComponent<ITarget>();
+    const sk::Vector3 from = agentPosition();
+    const sk::Transform* nearest = nullptr;
+    float best = 0;
+    for (ITarget* t : world().FindObjectsOfType<ITarget>()) {
+        sk::Transform* body = t != self && !t->Dead() ? t->GetMyBodyTarget() : nullptr;
+        if (!body) continue;
+        const float d = SquaredDistance(from, body->position());
+        if (!nearest || d < best) {
+            nearest = body;
+            best = d;
+        }
+    }
+    if (!nearest) {
+        RandomMapSearchInstruction();
+        return;
+    }
+    const sk::Vector3 around(static_cast<float>(sk::Random::Range(-4, 5)), static_cast<float>(sk::Random::Range(-4, 5)), 0);
+    nextPoint_ = reachable(nearest->position() + around);
+    distanceToNextPoint = SquaredDistance(from, nextPoint_);
+    send(nextPoint_);
 }
 
 sk::Vector3 AIInputHandler::reachable(sk::Vector3 p) const {
@@ -147,11 +178,38 @@ void AIInputHandler::DeliberateGoTOPlaceInstruction(sk::Vector3 position) {
 
 void AIInputHandler::TacticalEvasiveMovement() {
     ++evasions_;
-    if (!tacticalCalculator_ || tacticalCalculator_->GetTacticalPoint() == sk::Vector3(0)) {
+    ITarget* target = targetProvider_ ? targetProvider_->GetTarget() : nullptr;
+    const sk::Transform* body = target && !target->Dead() ? target->GetMyBodyTarget() : nullptr;
+    // No shot since the last hop: the target hides behind something, so close in on it instead
+    // of waiting at a spot with no line of fire (an unarmed fighter hiding would end no round).
+    const int shots = sight_ ? sight_->shotsFired() : 0;
+    const bool blind = sight_ && body && shots == shotsAtLastHop_;
+    shotsAtLastHop_ = shots;
+    if (blind) {
+        const sk::Vector3 around(static_cast<float>(sk::Random::Range(-3, 4)), static_cast<float>(sk::Random::Range(-3, 4)), 0);
+        nextPoint_ = reachable(body->position() + around);
+        distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
+        send(nextPoint_);
+        return;
+    }
+    // A hop stays within evasionReach of the target: fleeing to the far side of the arena loses
+    // it from the senses, and against a target that hides the round would never end.
+    sk::Vector3 spot(0);
+    if (tacticalCalculator_)
+        spot = body && evasionReach > 0 ? tacticalCalculator_->GetTacticalPointNear(body->position(), evasionReach)
+                                        : tacticalCalculator_->GetTacticalPoint();
+    if (spot != sk::Vector3(0)) {
+        DeliberateGoTOPlaceInstruction(reachable(spot));
+        return;
+    }
+    if (!body) {
         RandomMapSearchInstruction();
         return;
     }
-    DeliberateGoTOPlaceInstruction(reachable(tacticalCalculator_->GetTacticalPoint()));
+    const sk::Vector3 around(static_cast<float>(sk::Random::Range(-5, 6)), static_cast<float>(sk::Random::Range(-5, 6)), 0);
+    nextPoint_ = reachable(body->position() + around);
+    distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
+    send(nextPoint_);
 }
 
 void AIInputHandler::FetchGun() {

@@ -18,6 +18,7 @@ namespace game {
 class BoolValue;
 class FollowNavAgent;
 class NavAgentMovementSetter;
+class AIPlayerDetectionHandler;
 class TacticalEvasionPositionsCalculator;
 class WeaponAttachHandler;
 
@@ -45,6 +46,8 @@ public:
     int32_t woundedEvasionMax = 0;
     // Seconds at a free gun without catching it before stepping back to reach for it again.
     float regrabSeconds = 1;
+    // How far from its target an attacker's evasion hop may land (0: anywhere).
+    float evasionReach = 10;
 
     void Initialize() override {}
     sk::Rigidbody* GetMyRigidBody() override;
@@ -55,6 +58,7 @@ public:
     void RandomMapSearchInstruction();
     void DeliberateGoTOPlaceInstruction(sk::Vector3 position);
     void TacticalEvasiveMovement();
+    void RoamInstruction();
     void CheckDistanceToNextPoint();
     void AiInstructions();
 
@@ -82,11 +86,14 @@ private:
     sk::Ref<IHealthHandler> healthHandler_;
     sk::Ref<WeaponAttachHandler> weaponAttach_;
     sk::Ref<TacticalEvasionPositionsCalculator> tacticalCalculator_;
+    sk::Ref<AIPlayerDetectionHandler> sight_;
+    int shotsAtLastHop_ = 0;
     sk::Vector3 nextPoint_{0};
     float tacticalEvasionCounter_ = 0;
     float woundedEvasionCounter_ = 0;
     sk::Ref<sk::GameObject> fetchedGun_;
     float atGunSince_ = -1;
+    float roamCounter_ = 0;
     float backOffUntil_ = 0;
     sk::Vector3 backOffPoint_{0};
     int evasions_ = 0;

@@ -12,7 +12,7 @@
 namespace game {
 
 SK_REFLECT(AIPlayerDetectionHandler) {
-    SK_FIELDS(playerLayer, firerate, firerateCounter, minfirerate, range);
+    SK_FIELDS(playerLayer, firerate, firerateCounter, minfirerate, range, fireIntervalScale);
     SK_METHODS(SetFirerate);
 }
 

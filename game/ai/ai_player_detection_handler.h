@@ -18,8 +18,11 @@ public:
     float firerateCounter = 0;
     float minfirerate = 1;
     float range = 100;
+    // A held gun's interval between shots is stretched by this much: bots pull the trigger
+    // more slowly than the gun allows, a difficulty setting that weakens every gun alike.
+    float fireIntervalScale = 1;
 
-    void SetFirerate(float value) override { firerate = value; }
+    void SetFirerate(float value) override { firerate = value * fireIntervalScale; }
     // The fighter the ray meets first this step, or null.
     ITarget* Sight();
     int shotsFired() const { return shots_; }

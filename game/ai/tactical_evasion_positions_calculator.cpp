@@ -53,4 +53,12 @@ sk::Vector3 TacticalEvasionPositionsCalculator::GetTacticalPoint() {
     return tacticalEvasionPositions[sk::Random::Range(0, static_cast<int>(tacticalEvasionPositions.size()))];
 }
 
+sk::Vector3 TacticalEvasionPositionsCalculator::GetTacticalPointNear(sk::Vector3 near, float within) {
+    std::vector<sk::Vector3> close;
+    for (const sk::Vector3& p : tacticalEvasionPositions)
+        if (glm::distance(p, near) <= within) close.push_back(p);
+    if (close.empty()) return sk::Vector3(0);
+    return close[sk::Random::Range(0, static_cast<int>(close.size()))];
+}
+
 }  // namespace game

@@ -19,6 +19,8 @@ public:
     std::vector<sk::Vector3> tacticalEvasionPositions;
 
     sk::Vector3 GetTacticalPoint();
+    // A random spot within `within` of `near`; zero when there is none.
+    sk::Vector3 GetTacticalPointNear(sk::Vector3 near, float within);
     void OnObstacleDestrioyed();
     void InvokedSearch();
     void CalculateEvasionspots();
