@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/physics/collider.h"
 #include "tests/game/ai/ai_fixture.h"
 
@@ -36,6 +38,27 @@ TEST(AIPlayerDetectionHandler, FiresAtAFighterInLineOncePerInterval) {
     world.RunSeconds(1.1f);
     EXPECT_EQ(s.shots, 3);  // at the first step, then after each 0.5 s
     EXPECT_FLOAT_EQ(s.sight->firerate, 0.5f);
+}
+
+// A held gun sets the interval between shots, stretched by the bot's scale.
+TEST(AIPlayerDetectionHandler, AGunsIntervalIsStretchedByTheBotsScale) {
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        sk::World world;
+        Shooter s;
+        MakeShooter(world, s);
+        s.sight->fireIntervalScale = scale;
+        MakeStandIn(world, "Player", {6, 0, 0});
+        world.RunFrames(1);  // started; the gun is picked up now
+        s.sight->SetFirerate(0.25f);
+        EXPECT_FLOAT_EQ(s.sight->firerate, 0.25f * scale);
+        std::vector<float> at;
+        sk::Connection times = s.fighter.input->OnInputUpAction.Add([&at] { at.push_back(sk::Time::time()); });
+        world.RunSeconds(2.1f);
+        ASSERT_GE(at.size(), 4u);
+        // The first shot still waited out the interval before the gun.
+        for (size_t k = 2; k < at.size(); ++k) EXPECT_NEAR(at[k] - at[k - 1], 0.25f * scale, 0.02f);
+    }
 }
 
 TEST(AIPlayerDetectionHandler, NothingInLineNoShot) {

@@ -280,5 +280,26 @@ TEST_F(FightFixture, ADeadOpponentsGuideLeavesTheMesh) {
     EXPECT_TRUE(other->isOnNavMesh());
 }
 
+// Armed with nobody within its senses, an opponent roams towards the nearest live fighter
+// until it has it in sight, instead of wandering where it may never meet it.
+TEST_F(FightFixture, AnArmedOpponentWithNobodyInSightRoamsTowardsTheNearestFighter) {
+    Keep({"Player", "Opponent1"});
+    Arm("Opponent1");
+    Place("Player", {-11, 1.5f, 0});
+    Place("Opponent1", {11, 26, 0});
+    Fighter("Player")->GetComponent<HealthHandler>()->INDESTRUCTABLE = true;
+    Start();
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    Run(0.2f);
+    ASSERT_TRUE(ai->randomRoaming);
+    bool attacked = false;
+    for (int i = 0; i < 10 * 60 && !attacked; ++i) {
+        world.Step(kFrame);
+        attacked = ai->attacking;
+    }
+    EXPECT_TRUE(attacked) << "still roaming at " << PelvisOf("Opponent1")->position().x << ", "
+                          << PelvisOf("Opponent1")->position().y;
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -81,5 +81,18 @@ TEST(TacticalEvasion, ADestroyedObstacleIsSkippedAndLookedUpAgainLater) {
     EXPECT_EQ(calc->tacticalEvasionPositions.size(), 2u);
 }
 
+// Only spots within reach of the given point are drawn; none within reach gives zero.
+TEST(TacticalEvasion, ASpotNearAPointIsDrawnOnlyFromThoseWithinReach) {
+    sk::World world;
+    Tagged(world, "TacticalPoint", {0, 0, 0});
+    Tagged(world, "Obstacles", {0, 10, 0});   // spot (0, 16)
+    Tagged(world, "Obstacles", {-10, 0, 0});  // spot (-16, 0)
+    auto* calc = world.CreateGameObject("Opponent")->AddComponent<TacticalEvasionPositionsCalculator>();
+    world.RunFrames(1);
+    ASSERT_EQ(calc->tacticalEvasionPositions.size(), 2u);
+    for (int i = 0; i < 20; ++i) ExpectNear(calc->GetTacticalPointNear({0, 14, 0}, 5), {0, 16, 0});
+    EXPECT_EQ(calc->GetTacticalPointNear({10, -10, 0}, 5), sk::Vector3(0));
+}
+
 }  // namespace
 }  // namespace game
