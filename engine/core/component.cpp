@@ -22,7 +22,6 @@ void Component::setEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
-bool Component::destroyRequested() const { return destroyRequested_ || gameObject_->destroyRequested(); }
 
 RoutineId Component::StartRoutine(Routine routine) { return world().StartRoutine(this, std::move(routine)); }
 void Component::StopRoutine(RoutineId id) { world().StopRoutine(id); }

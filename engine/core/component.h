@@ -72,12 +72,15 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
-    bool destroyRequested() const;
+    // Its own destruction or its object's was asked for. Inline, with a pointer to the
+    // object's flag: the frame loop asks it of every component in every phase.
+    bool destroyRequested() const { return destroyRequested_ || *objectDestroyRequested_; }
 
 private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
+    const bool* objectDestroyRequested_ = nullptr;  // the object's destroyRequested_
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

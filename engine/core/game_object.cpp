@@ -12,6 +12,7 @@ GameObject::GameObject(World* world, std::string name) : world_(world) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->objectDestroyRequested_ = &destroyRequested_;
     components_.push_back(std::move(t));
 }
 
@@ -35,6 +36,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    c->objectDestroyRequested_ = &destroyRequested_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     world_->onComponentAttached(raw);
