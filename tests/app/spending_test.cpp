@@ -1,9 +1,12 @@
-// The pilot's hand on the shipped start screen: upgrades bought cheapest first while the coins
-// last, a look from the shop after a knockout victory, and all of it still there when the game
-// is started again. The hand only presses what is on screen.
+// The pilot's hand on the shipped screens: upgrades bought cheapest first while the coins last,
+// a look from the shop after a knockout victory, all of it still there when the game is started
+// again, and a lost round's way on through the interstitial. The hand only presses what is on
+// screen.
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
+#include "engine/services/ad_mediation.h"
+#include "engine/services/house_ad_panel.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
@@ -95,6 +98,32 @@ TEST_F(Spending, AfterAKnockoutVictoryALookIsBoughtFromTheShopAndWorn) {
     Launch(true);
     EXPECT_EQ(world->assets().Find<game::UnlockedItemsScriptable>("UnlockedItems")->UnlockedItems, owned);
     EXPECT_EQ(Int("Coins"), coins);
+}
+
+TEST_F(Spending, ALostRoundGoesOnThroughItsNextButtonAndTheInterstitialIsClosed) {
+    Launch();
+    ScreenHand hand(SpendingPolicy::Nothing());
+    Play(hand, 1.5);
+    auto* panel = world->FindObjectOfType<game::RoundEndPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->ShowRoundLost();
+    sk::Ref<sk::GameObject> scene = world->Find("Canvas");
+    bool adSeen = false;
+    for (int i = 0; i < 20 * 60 && !(adSeen && !hand.presses().empty() && hand.presses().back() != "Next round"); ++i) {
+        hand.Update(*world, false);
+        world->Step(1.0f / 60);
+        auto* ads = world->GetSystem<sk::AdMediation>();
+        adSeen = adSeen || (ads && ads->panel() && ads->panel()->gameObject()->activeInHierarchy());
+    }
+    EXPECT_FALSE(scene) << "the next round's scene is loaded";
+    EXPECT_TRUE(adSeen) << "the first restart after launch shows an interstitial";
+    ASSERT_GE(hand.presses().size(), 3u);
+    EXPECT_EQ(hand.presses()[1], "Next round");
+    EXPECT_TRUE(ScreenHand::IsWayOn(hand.presses()[2])) << hand.presses()[2];
+    Play(hand, 0.5);
+    auto* ads = world->GetSystem<sk::AdMediation>();
+    EXPECT_FALSE(ads && ads->panel() && ads->panel()->gameObject()->activeInHierarchy()) << "closed";
+    EXPECT_TRUE(Shown("Canvas/Upgrades")) << "back on the start screen";
 }
 
 }  // namespace
