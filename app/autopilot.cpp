@@ -372,6 +372,11 @@ bool Autopilot::findPlayer(sk::World& world) {
     if (player) {
         gunHand_ = player->GetComponentInChildren<game::WeaponAttachHandler>();
         self_ = player->GetComponent<game::ITarget>();
+        // A new round's fighter (a pilot that plays on across scene loads): its last round's
+        // plans are of no use here.
+        nearGunSince_ = backOffUntil_ = stuckSince_ = escapeUntil_ = -1;
+        nextCoverChoice_ = nextOrbitChange_ = 0;
+        lookCountdown_ = 0;
     }
     return static_cast<bool>(pelvis_);
 }
@@ -441,7 +446,7 @@ void Autopilot::look(sk::World& world) {
 
 void Autopilot::Release(sk::World& world) {
     sk::InputSystem* input = sk::InputSystem::Find(world);
-    if (input && touching_) input->FeedPointerUp(kFinger, {0, 0});
+    if (input && touching_) input->FeedPointerUp(finger_, fingerAt_);
     touching_ = false;
 }
 
@@ -475,8 +480,9 @@ void Autopilot::Update(sk::World& world) {
     const sk::Transform* t = area->transform();
     const sk::Vector2 radius = area->rect().size() * 0.5f * sk::Vector2(t->lossyScale());
     const sk::Vector2 finger = sk::Vector2(t->position()) + d * radius;
-    if (!touching_) input->FeedPointerDown(kFinger, finger);
-    else input->FeedPointerMove(kFinger, finger);
+    if (!touching_) input->FeedPointerDown(finger_, finger);
+    else input->FeedPointerMove(finger_, finger);
+    fingerAt_ = finger;
     touching_ = true;
 }
 
@@ -597,7 +603,12 @@ int ScreenHand::coinsShown(sk::World& world) const {
 bool ScreenHand::press(sk::World& world, const SeenButton& button) {
     sk::InputSystem* input = sk::InputSystem::Find(world);
     if (!input) return false;
-    input->FeedPointerDown(kFinger, button.center);
+    // One pointer for both: the joystick is let go first (this frame), the press comes after.
+    if (shared_ && thumbDown_) {
+        lookCountdown_ = 0;
+        return true;
+    }
+    input->FeedPointerDown(finger_, button.center);
     fingerDown_ = true;
     fingerAt_ = button.center;
     presses_.push_back(button.label.empty() ? button.path : button.label);
@@ -657,10 +668,11 @@ bool ScreenHand::spend(sk::World& world, const std::vector<SeenButton>& seen) {
 }
 
 bool ScreenHand::Update(sk::World& world, bool roundUnderway) {
+    thumbDown_ = roundUnderway;
     sk::InputSystem* input = sk::InputSystem::Find(world);
     if (!input || world.clock().frameCount == 0) return false;
     if (fingerDown_) {
-        input->FeedPointerUp(kFinger, fingerAt_);
+        input->FeedPointerUp(finger_, fingerAt_);
         fingerDown_ = false;
         settle_ = 6;
         return true;

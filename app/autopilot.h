@@ -78,6 +78,12 @@ public:
     // Seconds a way-on button is looked at before it is pressed: a person reads the screen first.
     static constexpr double kReadSeconds = 0.8;
     static constexpr int64_t kFinger = 102;  // a second finger, not the joystick's
+    // Presses with this pointer instead (0: the mouse), which the joystick uses too: a press
+    // then waits until the joystick has been let go.
+    void UsePointer(int64_t pointer) {
+        finger_ = pointer;
+        shared_ = true;
+    }
 
 private:
     bool look(sk::World& world, sk::GameObject* canvas, bool roundUnderway);
@@ -89,6 +95,9 @@ private:
     // A press in progress: lifted the frame after it went down.
     bool fingerDown_ = false;
     sk::Vector2 fingerAt_{0};
+    int64_t finger_ = kFinger;
+    bool shared_ = false;
+    bool thumbDown_ = false;  // the joystick's finger, this frame
     int settle_ = 0;  // frames to let a press take effect before looking again
     int lookCountdown_ = 0;
     bool busy_ = false;  // what the last look decided, until the next
@@ -155,6 +164,11 @@ public:
     // first: while it is busy with a screen the joystick is let go.
     void Update(sk::World& world);
     ScreenHand& hand() { return *hand_; }
+    // The mouse alone, for the joystick and the buttons, as at a desktop.
+    void UseMouse() {
+        finger_ = 0;
+        hand_->UsePointer(0);
+    }
     // Lifts the finger off the joystick.
     void Release(sk::World& world);
     // Advances the tour for a pelvis at `position` and returns the joystick deflection to use.
@@ -205,6 +219,8 @@ private:
     sk::Ref<sk::Rigidbody> pelvis_;
     sk::Ref<sk::Joystick> joystick_;
     static constexpr int64_t kFinger = 101;  // a touch, not the mouse
+    int64_t finger_ = kFinger;
+    sk::Vector2 fingerAt_{0};
     bool touching_ = false;
     ScreenHand ownHand_;
     ScreenHand* hand_ = &ownHand_;

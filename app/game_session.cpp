@@ -344,8 +344,11 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
     world.scenes().LoadScene(0);
 
     std::unique_ptr<Autopilot> autopilot;
-    if (options.autoplay)
+    if (options.autoplay) {
         autopilot = std::make_unique<Autopilot>(world, Autopilot::Plan::Fight, options.seedGiven ? options.seed : 0);
+        // In a window the journey is played with the mouse alone, as at a desktop.
+        if (!options.headless) autopilot->UseMouse();
+    }
     std::unique_ptr<IconMaker> iconMaker;
     if (!options.makeIcons.empty()) iconMaker = std::make_unique<IconMaker>(options.makeIcons);
     std::optional<ScreenStage> stage;

@@ -110,5 +110,26 @@ TEST_F(ScreenHandOnScreens, ABusyRoundOnlyLooksNowAndThenAndPressesNothingOfItsO
     EXPECT_TRUE(hand.presses().empty());
 }
 
+TEST_F(ScreenHandOnScreens, WithTheMouseAloneAPressWaitsUntilTheJoystickIsLetGo) {
+    int clicks = 0;
+    button("Next", nullptr, {20, 20}, "Next round", clicks);
+    ui->LayoutAll();
+    world.Step(1.0f / 60);
+    ScreenHand hand;
+    hand.UsePointer(0);
+    bool busy = false;
+    for (int i = 0; i < 120; ++i) {
+        busy = hand.Update(world, true);  // the mouse still holds the joystick
+        world.Step(1.0f / 60);
+    }
+    EXPECT_TRUE(busy) << "it asks for the joystick to be let go";
+    EXPECT_EQ(clicks, 0);
+    for (int i = 0; i < 10; ++i) {
+        hand.Update(world, false);
+        world.Step(1.0f / 60);
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace skyknock
