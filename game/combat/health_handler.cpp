@@ -53,6 +53,9 @@ sk::Routine HealthHandler::StartUp() {
 
 void HealthHandler::Damage(int32_t amount, ITarget* sender) {
     if (dead_ || INDESTRUCTABLE) return;
+    // A gun's damage less an opponent's penalty can come out below zero: such a hit does nothing,
+    // rather than heal the fighter or mend its armour.
+    amount = std::max(amount, int32_t{0});
     sender_ = sender;
     damageDealt_ = amount;
     if (armor > 0) {

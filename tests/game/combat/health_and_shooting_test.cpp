@@ -33,7 +33,8 @@ TEST_F(HealthTest, ArmourTakesWholeHitsThenHealthFalls) {
         int armourBefore, damage, armourAfter, healthAfter, hitsAfter;
     };
     h->Armor(30);
-    for (const Step& s : {Step{30, 80, 0, 100, 0}, Step{0, 80, 0, 20, 1}, Step{0, 5, 0, 15, 2}}) {
+    // A hit weaker than nothing (a gun's damage less a large penalty) hurts nothing and heals nothing.
+    for (const Step& s : {Step{30, 80, 0, 100, 0}, Step{0, 80, 0, 20, 1}, Step{0, 5, 0, 15, 2}, Step{0, -10, 0, 15, 3}}) {
         EXPECT_EQ(h->Armor(), s.armourBefore);
         h->Damage(s.damage, nullptr);
         EXPECT_EQ(h->Armor(), s.armourAfter);
@@ -41,6 +42,9 @@ TEST_F(HealthTest, ArmourTakesWholeHitsThenHealthFalls) {
         EXPECT_EQ(hits, s.hitsAfter);
     }
     EXPECT_FLOAT_EQ(h->healthTracker()->Value, 0.15f);
+    h->Armor(20);
+    h->Damage(-10, nullptr);
+    EXPECT_EQ(h->Armor(), 20) << "a negative hit does not mend armour";
     h->Armor(150);
     EXPECT_EQ(h->Armor(), 100);
     h->Armor(-5);
