@@ -43,8 +43,6 @@ void RectTransform::Apply() {
     const Vector2 refMax = pr.min() + anchorMax_ * pr.size();
     const Vector3 local = transform()->localPosition();
     const Vector2 reference = refMin + (refMax - refMin) * pivot_;
-    // A copy placed by Instantiate arrives with its Transform already where it should be.
-    if (!hasWritten_ && (local.x != 0 || local.y != 0)) anchoredPosition_ = Vector2(local.x, local.y) - reference;
     const Vector2 pos = reference + anchoredPosition_;
     if (local.x != pos.x || local.y != pos.y) transform()->setLocalPosition({pos.x, pos.y, local.z});
     written_ = pos;

@@ -66,6 +66,29 @@ TEST_F(Layout, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_EQ(box->anchoredPosition(), Vector2(0, 0));
 }
 
+// A copy keeps its anchors' meaning under its new parent, whatever rectangle its original was laid
+// out in (templates are built under a small holder, then placed on the real canvas).
+TEST_F(Layout, ACopyKeepsItsAnchoredPositionUnderANewParent) {
+    makeCanvas(1080, 1920, 0);
+    GameObject* holder = world.CreateGameObject("Holder");
+    holder->AddComponent<RectTransform>()->setSizeDelta({100, 100});
+    GameObject* corner = world.CreateGameObject("Corner", holder->transform());
+    auto* rt = corner->AddComponent<RectTransform>();
+    rt->setAnchorMin({1, 1});
+    rt->setAnchorMax({1, 1});
+    rt->setSizeDelta({120, 120});
+    rt->setAnchoredPosition({-90, -225});
+
+    GameObject* copy = world.Instantiate(corner, canvas->transform());
+    ui->LayoutAll();
+    auto* placed = copy->GetComponent<RectTransform>();
+    EXPECT_EQ(placed->anchoredPosition(), Vector2(-90, -225));
+    Vector3 c[4];
+    placed->GetWorldCorners(c);
+    EXPECT_NEAR((c[0].x + c[2].x) / 2, 1080 - 90, 0.01f);
+    EXPECT_NEAR((c[0].y + c[2].y) / 2, 1920 - 225, 0.01f);
+}
+
 TEST(CanvasScale, MatchBlendsWidthAndHeight) {
     EXPECT_FLOAT_EQ(Canvas::ScaleFor({540, 960}, {1080, 1920}, 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(Canvas::ScaleFor({1080, 960}, {1080, 1920}, 0), 1);
