@@ -212,7 +212,27 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // A worker: takes run indices from `jobs` (4 bytes each) until it closes, and writes a line of
-// JSON per round, and one per finished run, to `out`.
+// Plays run `index` in this process, writing one line of JSON per round and one for the finished
+// run to `out`.
+int PlayRun(const SimulateOptions& options, const fs::path& contentRoot, int32_t index, int out) {
+    const uint64_t seed = RunSeed(options.seed, index);
+    std::string error;
+    auto run = std::make_unique<Run>();
+    if (!run->Open(options, contentRoot, seed, &error)) {
+        WriteAll(out, Json{{"failed", index}, {"error", error}}.dump() + "\n");
+        return 1;
+    }
+    for (int round = 1; round <= options.rounds; ++round) {
+        const RoundResult r = run->PlayRound(index, round, seed * 1000003u + static_cast<uint64_t>(round), options.capSeconds);
+        if (!WriteAll(out, ToJson(r).dump() + "\n")) return 1;
+    }
+    if (!WriteAll(out, Json{{"done", index}, {"simulated", run->stepped}}.dump() + "\n")) return 1;
+    return 0;
+}
+
+// A worker: takes run indices from `jobs` until it is empty. Each run is played in a process of its
+// own, so nothing one run leaves in the process (the ad pacing's last-ad time lasts for a launch)
+// reaches the next, and the figures do not depend on how the runs fall to the workers.
 int Work(const SimulateOptions& options, const fs::path& contentRoot, int jobs, int out) {
     sk::log::SetMinimumLevel(sk::LogLevel::Error);
     for (;;) {
@@ -220,18 +240,26 @@ int Work(const SimulateOptions& options, const fs::path& contentRoot, int jobs, 
         const ssize_t n = ::read(jobs, &index, sizeof index);
         if (n < 0 && errno == EINTR) continue;
         if (n != sizeof index) return 0;
-        const uint64_t seed = RunSeed(options.seed, index);
-        std::string error;
-        auto run = std::make_unique<Run>();
-        if (!run->Open(options, contentRoot, seed, &error)) {
-            WriteAll(out, Json{{"failed", index}, {"error", error}}.dump() + "\n");
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid < 0) {
+            WriteAll(out, Json{{"failed", index}, {"error", std::string("cannot start a run: ") + std::strerror(errno)}}.dump() + "\n");
             return 1;
         }
-        for (int round = 1; round <= options.rounds; ++round) {
-            const RoundResult r = run->PlayRound(index, round, seed * 1000003u + static_cast<uint64_t>(round), options.capSeconds);
-            if (!WriteAll(out, ToJson(r).dump() + "\n")) return 1;
+        if (pid == 0) {
+            ::close(jobs);
+            const int code = PlayRun(options, contentRoot, index, out);
+            std::fflush(nullptr);
+            _exit(code);
         }
-        if (!WriteAll(out, Json{{"done", index}, {"simulated", run->stepped}}.dump() + "\n")) return 1;
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            if (!WIFEXITED(status))
+                WriteAll(out, Json{{"failed", index}, {"error", "the run stopped with signal " + std::to_string(WTERMSIG(status))}}.dump() + "\n");
+            return 1;
+        }
     }
 }
 
