@@ -135,6 +135,19 @@ struct ScissorBox {
     friend bool operator==(const ScissorBox&, const ScissorBox&) = default;
 };
 
+// A new texture, left bound, that every picture, render target and the atlas use alike: smooth
+// filtering and clamped edges.
+GLuint NewSmoothTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
 }  // namespace
 
 struct GlDevice::Impl {
@@ -227,13 +240,8 @@ struct GlDevice::Impl {
         h->width = w;
         h->height = hgt;
         h->depthBits = t.depth;
-        glGenTextures(1, &h->texture);
-        glBindTexture(GL_TEXTURE_2D, h->texture);
+        h->texture = NewSmoothTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenFramebuffers(1, &h->framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, h->framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, h->texture, 0);
@@ -346,12 +354,7 @@ struct GlDevice::Impl {
         }
         if (!h->texture) {  // also a picture that so far lived in the atlas only
             h->version = 0;
-            glGenTextures(1, &h->texture);
-            glBindTexture(GL_TEXTURE_2D, h->texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            h->texture = NewSmoothTexture();
         }
         if (h->version != t.version()) {
             glBindTexture(GL_TEXTURE_2D, h->texture);
@@ -452,13 +455,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string& error) {
     glVertexAttribIPointer(5, 4, GL_UNSIGNED_BYTE, ov, field(offsetof(OverlayVertex, mode)));
     glBindVertexArray(0);
 
-    glGenTextures(1, &d->atlas);
-    glBindTexture(GL_TEXTURE_2D, d->atlas);
+    d->atlas = NewSmoothTexture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     return std::unique_ptr<GlDevice>(new GlDevice(std::move(d)));
 }
