@@ -321,6 +321,15 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
         return 2;
     }
 
+    // Scenes are built only when loaded, so check them all first (in a world of
+    // their own, gone before the game's is built): a scene that fails half-way
+    // (an arena missing round a fighter) must not be played.
+    if (const auto sceneErrors = sk::Content::Check(contentRoot); !sceneErrors.empty()) {
+        for (const auto& e : sceneErrors) std::fprintf(stderr, "%s\n", e.toString().c_str());
+        std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
+        return 2;
+    }
+
     sk::World world;
     world.setPreferences(preferences.get());
     world.random().InitState(options.seedGiven ? options.seed : std::random_device{}());
@@ -331,13 +340,6 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
     sk::Content content(contentRoot);
     if (!content.Load(world)) {
         for (const auto& e : content.errors()) std::fprintf(stderr, "%s\n", e.toString().c_str());
-        std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
-        return 2;
-    }
-    // Scenes are built only when loaded, so check them all now: a scene that fails half-way
-    // (an arena missing round a fighter) must not be played.
-    if (const auto sceneErrors = sk::Content::Check(contentRoot); !sceneErrors.empty()) {
-        for (const auto& e : sceneErrors) std::fprintf(stderr, "%s\n", e.toString().c_str());
         std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
         return 2;
     }

@@ -46,9 +46,12 @@ void Image::Paint(OverlayPainter& painter) {
     if (q.color.a <= 0) return;
     q.renderTexture = texture.get();
     if (const Sprite* s = picture.get(); s && s->loaded()) {
-        q.texture = &s->texture();
-        q.renderTexture = nullptr;
-        if (preserveAspect) fitAspect(q, static_cast<float>(s->texture().width()) / s->texture().height());
+        const Texture2D& pixels = s->texture();
+        if (pixels.width() > 0) {
+            q.texture = &pixels;
+            q.renderTexture = nullptr;
+            if (preserveAspect) fitAspect(q, static_cast<float>(pixels.width()) / pixels.height());
+        }
     }
     q.shape = sprite == ImageSprite::RoundedRect ? OverlayShape::RoundedRect
               : sprite == ImageSprite::Circle    ? OverlayShape::Ellipse

@@ -1,6 +1,7 @@
 #include "engine/ui/sprite.h"
 
 #include <filesystem>
+#include <utility>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -39,7 +40,9 @@ void FieldCodec<ContentFile>::read(ContentFile& v, const Json& j, LoadContext& c
 
 SK_REFLECT(Sprite) { SK_FIELDS(file); }
 
-bool Sprite::LoadFile(const std::string& path, std::string* error) {
+namespace {
+
+bool decode(const std::string& path, Texture2D& out, std::string* error) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -49,19 +52,61 @@ bool Sprite::LoadFile(const std::string& path, std::string* error) {
     Texture2D t(w, h);
     std::copy(data, data + static_cast<size_t>(w) * h * 4, t.pixels().begin());
     stbi_image_free(data);
+    out = std::move(t);
+    return true;
+}
+
+}  // namespace
+
+bool Sprite::LoadFile(const std::string& path, std::string* error) {
+    Texture2D t;
+    if (!decode(path, t, error)) return false;
     SetPixels(std::move(t));
     return true;
 }
 
+bool Sprite::OpenFile(const std::string& path, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
+        return false;
+    }
+    texture_ = Texture2D();
+    texture_.Apply();
+    pending_ = path;
+    width_ = w;
+    height_ = h;
+    return true;
+}
+
+const Texture2D& Sprite::texture() const {
+    if (!pending_.empty()) {
+        const std::string path = std::exchange(pending_, {});
+        std::string error;
+        if (decode(path, texture_, &error)) {
+            texture_.Apply();
+        } else {
+            log::Error("Sprite \"{}\": picture \"{}\": {}", name(), file.path, error);
+            texture_ = Texture2D();
+        }
+        width_ = texture_.width();
+        height_ = texture_.height();
+    }
+    return texture_;
+}
+
 void Sprite::SetPixels(Texture2D pixels) {
+    pending_.clear();
     texture_ = std::move(pixels);
     texture_.Apply();
+    width_ = texture_.width();
+    height_ = texture_.height();
 }
 
 void Sprite::OnEnable() {
     if (file.resolved.empty()) return;
     std::string error;
-    if (!LoadFile(file.resolved, &error)) log::Error("Sprite \"{}\": picture \"{}\": {}", name(), file.path, error);
+    if (!OpenFile(file.resolved, &error)) log::Error("Sprite \"{}\": picture \"{}\": {}", name(), file.path, error);
 }
 
 }  // namespace sk

@@ -1,6 +1,7 @@
 #pragma once
-// A picture for UI images, decoded from a PNG file in the content folder when the asset is
-// enabled. Content names the file relative to the content folder; it must stay inside it.
+// A picture for UI images, from a PNG file in the content folder. Content names the file relative
+// to the content folder; it must stay inside it. Enabling the asset reads only the file's header;
+// the pixels are decoded when first drawn, so a run without a screen never holds them.
 #include <string>
 
 #include "engine/core/asset.h"
@@ -27,16 +28,24 @@ class Sprite : public Asset {
 public:
     ContentFile file;
 
-    const Texture2D& texture() const { return texture_; }
-    bool loaded() const { return texture_.width() > 0; }
+    // The pixels, decoded on the first call; empty if the file can no longer be read.
+    const Texture2D& texture() const;
+    bool loaded() const { return width_ > 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool decoded() const { return pending_.empty(); }
     // Decodes a PNG (or any picture stb_image reads) into the texture; false with `error` set.
     bool LoadFile(const std::string& path, std::string* error = nullptr);
+    // Reads the picture's size from the file now and its pixels on first use; false with `error` set.
+    bool OpenFile(const std::string& path, std::string* error = nullptr);
     void SetPixels(Texture2D pixels);
 
     void OnEnable() override;
 
 private:
-    Texture2D texture_;
+    mutable Texture2D texture_;
+    mutable std::string pending_;  // the file whose pixels are still to be decoded
+    mutable int width_ = 0, height_ = 0;
 };
 
 }  // namespace sk

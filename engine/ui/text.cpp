@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 #include "engine/core/log.h"
@@ -20,10 +19,13 @@ namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// One face for every size: each face opened holds its own copy of the font's tables (about half
+// a megabyte), and the screens use a dozen sizes. Pictures are made only when a text changes,
+// so changing the size now and then costs nothing that shows.
 class Fonts {
 public:
     ~Fonts() {
-        for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+        if (font_) TTF_CloseFont(font_);
         if (started_) TTF_Quit();
     }
     TTF_Font* get(int size) {
@@ -36,10 +38,13 @@ public:
             }
             started_ = true;
         }
-        auto it = fonts_.find(size);
-        if (it != fonts_.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(kFontPath, size);
-        if (!f) {
+        if (font_ && size == size_) return font_;
+        if (!font_) font_ = TTF_OpenFont(kFontPath, size);
+        else if (TTF_SetFontSize(font_, size) != 0) {
+            TTF_CloseFont(font_);
+            font_ = nullptr;
+        }
+        if (!font_) {
             // Appended, not chained with +: GCC 12 misreads the moved temporaries as overflowing.
             std::string why = "text: cannot open ";
             why.append(kFontPath).append(": ").append(TTF_GetError());
@@ -47,12 +52,13 @@ public:
             failed_ = true;
             return nullptr;
         }
-        fonts_[size] = f;
-        return f;
+        size_ = size;
+        return font_;
     }
 
 private:
-    std::map<int, TTF_Font*> fonts_;
+    TTF_Font* font_ = nullptr;
+    int size_ = 0;
     bool started_ = false, failed_ = false;
 };
 

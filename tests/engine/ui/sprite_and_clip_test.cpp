@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/content.h"
+#include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/snap_scroll_strip.h"
 #include "engine/ui/sprite.h"
@@ -81,9 +82,32 @@ TEST(SpritePicture, LoadsAPngFromTheContentFolderAndRefusesPathsOutsideIt) {
         ASSERT_TRUE(content.Load(world)) << (content.errors().empty() ? "" : content.errors()[0].toString());
         auto* a = world.assets().Find<Sprite>("A");
         ASSERT_TRUE(a && a->loaded());
+        // The size comes from the header; the pixels wait until something draws the picture.
+        EXPECT_EQ(a->width(), 4);
+        EXPECT_EQ(a->height(), 3);
+        EXPECT_FALSE(a->decoded()) << "a run without a screen holds no pixels";
         EXPECT_EQ(a->texture().width(), 4);
         EXPECT_EQ(a->texture().height(), 3);
         EXPECT_EQ(a->texture().pixels()[0], 10);
+        EXPECT_TRUE(a->decoded());
+    }
+    {
+        // A picture that can no longer be decoded when first drawn is drawn as none, and said so.
+        World world;
+        Content content(dir / "content");
+        ASSERT_TRUE(content.Load(world));
+        auto* a = world.assets().Find<Sprite>("A");
+        ASSERT_TRUE(a && a->loaded());
+        std::ofstream(dir / "content" / "icons" / "a.png", std::ios::trunc) << "not a picture";
+        LogCapture log;
+        EXPECT_EQ(a->texture().width(), 0);
+        EXPECT_FALSE(a->loaded());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "icons/a.png"));
+        // Not a picture from the start: refused when enabled, without waiting for a draw.
+        Sprite b;
+        EXPECT_FALSE(b.OpenFile((dir / "content" / "icons" / "a.png").string()));
+        EXPECT_FALSE(b.loaded());
+        ASSERT_TRUE(WritePng((dir / "content" / "icons" / "a.png").string(), 4, 3, px.data()));
     }
     for (const char* bad : {"../icons/a.png", "/etc/passwd", "icons/missing.png"}) {
         SCOPED_TRACE(bad);
