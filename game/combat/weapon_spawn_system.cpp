@@ -53,26 +53,33 @@ void WeaponSpawnSystem::SpawnOneWeapon() {
 }
 
 sk::Vector3 WeaponSpawnSystem::NavMeshSamplePoint() {
+    // A draw with no mesh within reach is drawn again rather than falling back to the world
+    // origin: in the arenas the origin is the floor's surface or the inside of a pillar, where a
+    // gun lures every unarmed fighter and nobody can take it, and the round never ends.
+    sk::NavMeshHit hit;
+    for (int attempt = 0; attempt < kSampleAttempts; ++attempt)
+        if (sk::NavMesh::SamplePosition(Candidate(), hit, 20, 1)) return hit.position;
+    // Out of luck every time (a mesh far from the origin): the mesh point nearest the origin.
+    if (sk::NavMesh::SamplePosition(sk::Vector3(0), hit, 1000, 1)) return hit.position;
+    return sk::Vector3(0);
+}
+
+sk::Vector3 WeaponSpawnSystem::Candidate() {
     const sk::Vector2 r = sk::Random::InsideUnitCircle();
-    sk::Vector3 candidate{0};
     if (onboarding && onboarding->Value != 0) {
         const float range = sk::Random::Range(mindistance, 30.0f);
-        candidate = {-r.y * range, r.x * range, 0};
-    } else {
-        const float range = sk::Random::Range(mindistance, 15.0f);
-        sk::GameObject* player = nullptr;
-        for (sk::Component* c : world().FindObjectsOfType<sk::Component>())
-            if (c->type().name == "ThePlayer") {
-                player = c->gameObject();
-                break;
-            }
-        if (!player) player = world().FindWithTag("Player");
-        const sk::Vector3 base = player ? player->transform()->position() : sk::Vector3(0);
-        candidate = base + sk::Vector3(r.x * range, r.y * range, 0);
+        return {-r.y * range, r.x * range, 0};
     }
-    sk::NavMeshHit hit;
-    if (sk::NavMesh::SamplePosition(candidate, hit, 20, 1)) return hit.position;
-    return sk::Vector3(0);
+    const float range = sk::Random::Range(mindistance, 15.0f);
+    sk::GameObject* player = nullptr;
+    for (sk::Component* c : world().FindObjectsOfType<sk::Component>())
+        if (c->type().name == "ThePlayer") {
+            player = c->gameObject();
+            break;
+        }
+    if (!player) player = world().FindWithTag("Player");
+    const sk::Vector3 base = player ? player->transform()->position() : sk::Vector3(0);
+    return base + sk::Vector3(r.x * range, r.y * range, 0);
 }
 
 }  // namespace game

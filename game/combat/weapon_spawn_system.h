@@ -31,8 +31,13 @@ public:
 
     void Start() override;
 
+    // Draws tried before the mesh point nearest the origin is taken.
+    static constexpr int kSampleAttempts = 16;
+
 private:
     sk::GameObject* randomUnlockedGun() const;
+    // One drawn place, before it is put on the mesh.
+    sk::Vector3 Candidate();
     std::vector<sk::Ref<sk::GameObject>> unlockedGuns_;
 };
 

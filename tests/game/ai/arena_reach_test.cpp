@@ -17,6 +17,9 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "game/combat/initialize_weapon_to_shoot.h"
+#include "game/combat/weapon_list.h"
+#include "game/combat/weapon_spawn_system.h"
+#include "game/core/value_assets.h"
 #include "game/match/enemy_spawner.h"
 
 namespace game::testing {
@@ -82,6 +85,52 @@ TEST(ArenaReach, EverySpawnPointReachesEveryGunAndEveryOtherSpawnPoint) {
                 EXPECT_TRUE(nav.Reachable(from.at, other.at)) << Describe(from) << " cannot reach " << Describe(other);
             }
         }
+    }
+}
+
+// The gun that each emptied gun brings into the arena lands on the mesh, where every fighter can
+// come and take it. A draw far below the floor used to put it at the world origin: inside the pit's
+// pillar in Arena04, on the floor's surface or at a pillar's foot elsewhere. Unarmed opponents and
+// the player all went for it as the nearest gun and stood by it for the rest of the round.
+TEST(ArenaReach, EveryGunDroppedIntoTheArenaLiesOnTheMeshWithinEveryFightersReach) {
+    for (const std::string& arena : shippedArenas()) {
+        SCOPED_TRACE(arena);
+        sk::World world;
+        sk::Content content(contentRoot());
+        ASSERT_TRUE(content.Load(world)) << content.errors().front().toString();
+        world.random().InitState(7);
+        ASSERT_NE(world.Instantiate(world.assets().FindTemplate("arenas/" + arena)), nullptr);
+        sk::NavMesh& nav = sk::NavMesh::Of(world);
+        ASSERT_TRUE(nav.built());
+        std::vector<sk::Vector3> spawns;
+        for (sk::GameObject* p : world.FindGameObjectsWithTag(kSpawnPointTag)) spawns.push_back(p->transform()->position());
+        ASSERT_GE(spawns.size(), 4u);
+        auto* onboarding = world.assets().Find<IntValue>("Onboarding");
+        ASSERT_NE(onboarding, nullptr);
+        sk::GameObject* host = world.CreateGameObject("Spawner");
+        auto* spawner = host->AddComponent<WeaponSpawnSystem>();
+        spawner->weaponList = world.assets().Find<WeaponList>("WeaponList");
+        spawner->onboarding = onboarding;
+        // Around the arena's centre once onboarding is done; during onboarding, around the player.
+        sk::GameObject* player = world.CreateGameObject("Player");
+        player->setTag("Player");
+        player->transform()->setPosition(spawns.front() + sk::Vector3(0, 1, 0));
+        int offMesh = 0, outOfReach = 0;
+        for (int draw = 0; draw < 240; ++draw) {
+            onboarding->Value = draw % 4 == 0 ? 0 : 1;
+            const sk::Vector3 at = spawner->NavMeshSamplePoint();
+            sk::NavMeshHit hit;
+            if (!nav.Sample(at, hit, 0.05f, sk::AllAreas::Mask)) {
+                if (++offMesh <= 3) ADD_FAILURE() << "a gun off the mesh at (" << at.x << ", " << at.y << ")";
+                continue;
+            }
+            for (const sk::Vector3& from : spawns)
+                if (!nav.Reachable(from + sk::Vector3(0, 1, 0), at) && ++outOfReach <= 3)
+                    ADD_FAILURE() << "a gun at (" << at.x << ", " << at.y << ") out of reach from (" << from.x << ", "
+                                  << from.y << ")";
+        }
+        EXPECT_EQ(offMesh, 0);
+        EXPECT_EQ(outOfReach, 0);
     }
 }
 
