@@ -1,8 +1,14 @@
 #pragma once
 // An opponent's pickup sense: hands every collider entering its trigger volume to the brain,
-// which goes for guns that nobody holds.
+// which goes for guns that nobody holds, and can hand it what is inside again.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+
+namespace sk {
+class Collider;
+}
 
 namespace game {
 
@@ -13,9 +19,16 @@ class AI_EnvironmentDetection : public sk::Component {
 public:
     void Start() override;
     void OnTriggerEnter(sk::Collider* other) override;
+    void OnTriggerExit(sk::Collider* other) override;
+
+    // Hands everything inside the volume now to the brain again: a gun that came in while the
+    // opponent was armed or after another gun touched the sense only then.
+    void Resense();
+    size_t sensed() const { return inside_.size(); }
 
 private:
     sk::Ref<AIInputHandler> aiInputHandler_;
+    std::vector<sk::Ref<sk::Collider>> inside_;
 };
 
 }  // namespace game

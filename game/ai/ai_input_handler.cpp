@@ -8,6 +8,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/ai/ai_environment_detection.h"
 #include "game/ai/ai_player_detection_handler.h"
 #include "game/ai/tactical_evasion_positions_calculator.h"
 #include "game/combat/initialize_weapon_to_shoot.h"
@@ -21,7 +22,7 @@ namespace game {
 SK_REFLECT(AIInputHandler) {
     SK_FIELDS(aiNavAgent, movementSetter, neckPoint, pelvis, followNavAgent, searchingForWeapon, randomRoaming,
               weaponFound, weaponPickedUp, attacking, tacticalEvasion, distanceToNextPoint, gameStarted, knockingBack,
-              woundedHealth, woundedEvasionMin, woundedEvasionMax, regrabSeconds, evasionReach);
+              woundedHealth, woundedEvasionMin, woundedEvasionMax, regrabSeconds, giveUpReaches, evasionReach);
     SK_METHODS(RandomMapSearchInstruction, DeliberateGoTOPlaceInstruction, TacticalEvasiveMovement,
                CheckDistanceToNextPoint, AiInstructions);
 }
@@ -39,6 +40,7 @@ void AIInputHandler::Start() {
     weaponAttach_ = GetComponentInChildren<WeaponAttachHandler>();
     tacticalCalculator_ = GetComponent<TacticalEvasionPositionsCalculator>();
     sight_ = GetComponentInChildren<AIPlayerDetectionHandler>();
+    sense_ = GetComponentInChildren<AI_EnvironmentDetection>();
     if (aiNavAgent) {
         const sk::Vector3 at = neckPoint ? neckPoint->position() : transform()->position();
         if (sk::GameObject* agent = world().Instantiate(aiNavAgent.get(), at, sk::Quaternion(1, 0, 0, 0)))
@@ -89,6 +91,7 @@ void AIInputHandler::AiInstructions() {
     searchingForWeapon = randomRoaming = weaponPickedUp = attacking = tacticalEvasion = false;
     if (!armed()) {
         searchingForWeapon = true;
+        if (!fetching()) LookAround();
         // A noticed gun is followed all the way until someone holds it.
         if (fetching()) FetchGun();
         else if (distanceToNextPoint < 20) RandomMapSearchInstruction();
@@ -212,6 +215,16 @@ void AIInputHandler::TacticalEvasiveMovement() {
     send(nextPoint_);
 }
 
+void AIInputHandler::LookAround() {
+    // A gun touches the sense once, as it comes in: one that came while this opponent was armed,
+    // or going for another gun, would otherwise lie unseen beside it until it happened to leave
+    // and come back.
+    const float now = sk::Time::time();
+    if (!sense_ || now < resenseAt_) return;
+    resenseAt_ = now + 1;
+    sense_->Resense();
+}
+
 void AIInputHandler::FetchGun() {
     const sk::Vector3 gunAt = reachable(fetchedGun_->transform()->position());
     const float now = sk::Time::time();
@@ -225,6 +238,15 @@ void AIInputHandler::FetchGun() {
         if (atGunSince_ < 0) atGunSince_ = now;
         if (now - atGunSince_ > regrabSeconds) {
             atGunSince_ = -1;
+            // Reached again and again without catching it: it lies where no hand gets to it. Left
+            // for good, it no longer keeps this opponent (and the round) waiting by it.
+            if (giveUpReaches > 0 && ++reaches_ >= giveUpReaches) {
+                outOfReach_.emplace_back(fetchedGun_.get());
+                fetchedGun_.reset();
+                resenseAt_ = 0;
+                RandomMapSearchInstruction();
+                return;
+            }
             backOffUntil_ = now + regrabSeconds;
             const sk::Vector3 away = agentPosition() - gunAt;
             const sk::Vector3 dir = glm::dot(away, away) > 0.01f ? glm::normalize(away) : sk::Vector3(0, 1, 0);
@@ -243,6 +265,8 @@ void AIInputHandler::EnvironmentTriggerDetectedItemHandler(sk::Collider* other) 
     auto* weapon = o ? o->GetComponentInParent<InitializeWeaponToShoot>() : nullptr;
     if (!weapon || weapon->weaponAttached() || weapon->usedUp()) return;
     if (weapon->gameObject() == fetchedGun_.get()) return;
+    for (const auto& given : outOfReach_)
+        if (given.get() == weapon->gameObject()) return;
     const sk::Vector3 at = agentPosition(), gunAt = reachable(weapon->transform()->position());
     sk::NavMesh& nav = sk::NavMesh::Of(world());
     if (nav.built() && !nav.Reachable(at, gunAt)) return;
@@ -252,6 +276,7 @@ void AIInputHandler::EnvironmentTriggerDetectedItemHandler(sk::Collider* other) 
         return;
     weaponFound = true;
     fetchedGun_ = weapon->gameObject();
+    reaches_ = 0;
     atGunSince_ = -1;
     backOffUntil_ = 0;
     DeliberateGoTOPlaceInstruction(gunAt);

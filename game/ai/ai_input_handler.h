@@ -2,6 +2,8 @@
 // An opponent's brain and input side: plans where its navigation agent goes (wander and fetch a
 // gun while unarmed, roam while armed without a target, hop between evasion spots while
 // attacking), and carries its knock-back. Its gun fires through this component's fire command.
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/core/math.h"
 #include "game/core/contracts.h"
@@ -19,6 +21,7 @@ class BoolValue;
 class FollowNavAgent;
 class NavAgentMovementSetter;
 class AIPlayerDetectionHandler;
+class AI_EnvironmentDetection;
 class TacticalEvasionPositionsCalculator;
 class WeaponAttachHandler;
 
@@ -46,6 +49,9 @@ public:
     int32_t woundedEvasionMax = 0;
     // Seconds at a free gun without catching it before stepping back to reach for it again.
     float regrabSeconds = 1;
+    // Reaches for one gun, each ending in a step back, before it is given up for others: it may
+    // lie where no hand gets to it (0: never given up).
+    int giveUpReaches = 3;
     // How far from its target an attacker's evasion hop may land (0: anywhere).
     float evasionReach = 10;
 
@@ -81,17 +87,23 @@ private:
     // Whether a noticed gun is still free to fetch; forgets it otherwise.
     bool fetching();
     void FetchGun();
+    // Unarmed and after no gun: the guns already within the sense, looked at now and then.
+    void LookAround();
 
     sk::Ref<ITargetProvider> targetProvider_;
     sk::Ref<IHealthHandler> healthHandler_;
     sk::Ref<WeaponAttachHandler> weaponAttach_;
     sk::Ref<TacticalEvasionPositionsCalculator> tacticalCalculator_;
     sk::Ref<AIPlayerDetectionHandler> sight_;
+    sk::Ref<AI_EnvironmentDetection> sense_;
+    float resenseAt_ = 0;
     int shotsAtLastHop_ = 0;
     sk::Vector3 nextPoint_{0};
     float tacticalEvasionCounter_ = 0;
     float woundedEvasionCounter_ = 0;
     sk::Ref<sk::GameObject> fetchedGun_;
+    int reaches_ = 0;
+    std::vector<sk::Ref<sk::GameObject>> outOfReach_;  // guns given up on
     float atGunSince_ = -1;
     float roamCounter_ = 0;
     float backOffUntil_ = 0;

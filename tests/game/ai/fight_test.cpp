@@ -263,6 +263,35 @@ TEST_F(FightFixture, AnOpponentWhoseGunRunsOutCatchesTheFreeGunItIsAlreadyTouchi
     EXPECT_EQ(HandOf("Opponent1")->heldWeapon(), spare);
 }
 
+// A gun inside the pillar of Arena04's pit (where a dropped gun once landed) is sensed and is the
+// nearest, but no hand gets to it. The opponent gives it up after a few reaches and takes the
+// gun it had sensed beyond the pillar all along; it used to stand by the pillar for good.
+TEST_F(FightFixture, AnOpponentGivesUpAGunNoHandReachesAndTakesAnotherItHadSensed) {
+    world.assets().Find<IntValue>("PlayerLevel")->Value = 3;
+    world.scenes().LoadScene(0);
+    Run(0.1f);
+    ASSERT_NE(world.Find("Arena04"), nullptr);
+    auto* spawner = world.FindObjectOfType<EnemySpawner>();
+    ASSERT_FALSE(spawner->spawned().empty());
+    spawner->spawned()[0]->setName("Opponent1");
+    Keep({"Opponent1"});
+    Place("Opponent1", {-3, -2, 0});
+    sk::GameObject* walledIn =
+        world.Instantiate(world.assets().FindTemplate("guns/Pistol"), {0, 0, 0}, sk::Quaternion(1, 0, 0, 0));
+    sk::GameObject* beyond =
+        world.Instantiate(world.assets().FindTemplate("guns/Pistol"), {1.5f, -2.05f, 0}, sk::Quaternion(1, 0, 0, 0));
+    Start();
+    auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
+    bool wentForTheWalledIn = false;
+    for (int i = 0; i < 25 * 60 && !HandOf("Opponent1")->weaponAttached(); ++i) {
+        world.Step(kFrame);
+        wentForTheWalledIn = wentForTheWalledIn || ai->fetchedGun() == walledIn;
+    }
+    EXPECT_TRUE(wentForTheWalledIn) << "the walled-in gun is the nearer, so it is tried first";
+    EXPECT_EQ(HandOf("Opponent1")->heldWeapon(), beyond)
+        << "at " << PelvisOf("Opponent1")->position().x << ", " << PelvisOf("Opponent1")->position().y;
+}
+
 // A dead opponent's guide leaves the navigation mesh, so it no longer walks the narrow ways and
 // blocks the living there.
 TEST_F(FightFixture, ADeadOpponentsGuideLeavesTheMesh) {
