@@ -98,6 +98,10 @@ bool Crosses(sk::Vector2 a, sk::Vector2 b, const PilotSight::Box& box) {
     return true;
 }
 
+bool NoneArmed(const PilotSight& sight) {
+    return std::none_of(sight.foesArmed.begin(), sight.foesArmed.end(), [](bool armed) { return armed; });
+}
+
 bool Inside(sk::Vector2 p, const PilotSight::Box& box) {
     return p.x > box.min.x && p.x < box.max.x && p.y > box.min.y && p.y < box.max.y;
 }
@@ -112,6 +116,9 @@ sk::Vector2 Autopilot::FightGoal(const PilotSight& sight) {
         sk::Vector2 best{0};
         float bestCost = 1e30f;
         for (const sk::Vector2 g : sight.guns) {
+            if (std::any_of(givenUpGuns_.begin(), givenUpGuns_.end(),
+                            [&](sk::Vector2 p) { return glm::distance(p, g) < 0.3f; }))
+                continue;
             float cost = glm::distance(g, sight.position);
             for (size_t i = 0; i < sight.foes.size(); ++i)
                 if (i < sight.foesArmed.size() && sight.foesArmed[i])
@@ -129,6 +136,14 @@ sk::Vector2 Autopilot::FightGoal(const PilotSight& sight) {
                 if (nearGunSince_ < 0) nearGunSince_ = sight.now;
                 if (sight.now - nearGunSince_ > 0.6) {
                     nearGunSince_ = -1;
+                    // Touched again and again and never in the hand: it lies where no hand gets
+                    // to it (in a pillar, in the floor). A player leaves it for another.
+                    if (glm::distance(best, reachingFor_) > 0.3f) reaches_ = 0;
+                    reachingFor_ = best;
+                    if (++reaches_ >= kGiveUpReaches) {
+                        givenUpGuns_.push_back(best);
+                        reaches_ = 0;
+                    }
                     backOffUntil_ = sight.now + 0.8;
                     backOffPoint_ = glm::clamp(best + sk::Vector2(sight.position.x < best.x ? -2.5f : 2.5f, 1.5f),
                                                sight.arena.min + 0.8f, sight.arena.max - 0.8f);
@@ -152,7 +167,8 @@ sk::Vector2 Autopilot::FightGoal(const PilotSight& sight) {
     // opponents wear each other down from a safe distance.
     int weakest = 1000;
     for (const int h : sight.foesHealth) weakest = std::min(weakest, h);
-    const bool engage = sight.armed && (sight.foes.size() == 1 || weakest < kWeakFoe);
+    // Nobody armed is nothing to hide from: go in.
+    const bool engage = sight.armed && (sight.foes.size() == 1 || weakest < kWeakFoe || NoneArmed(sight));
     sk::Vector2 prey = foe;
     for (size_t i = 0; i < sight.foes.size() && i < sight.foesHealth.size(); ++i)
         if (sight.foesHealth[i] == weakest && weakest < kWeakFoe) prey = sight.foes[i];
@@ -303,7 +319,7 @@ sk::Vector2 Autopilot::Fight(const PilotSight& sight) {
     if (threat >= 0 && !fetching) {
         int weakest = 1000;
         for (const int h : sight.foesHealth) weakest = std::min(weakest, h);
-        const bool engage = sight.armed && (sight.foes.size() == 1 || weakest < kWeakFoe);
+        const bool engage = sight.armed && (sight.foes.size() == 1 || weakest < kWeakFoe || NoneArmed(sight));
         const sk::Vector2 foe = sight.foes[threat];
         sk::Vector2 away = sight.position - foe;
         away = glm::length(away) > 1e-3f ? glm::normalize(away) : sk::Vector2(1, 0);
@@ -375,6 +391,8 @@ bool Autopilot::findPlayer(sk::World& world) {
         // A new round's fighter (a pilot that plays on across scene loads): its last round's
         // plans are of no use here.
         nearGunSince_ = backOffUntil_ = stuckSince_ = escapeUntil_ = -1;
+        reaches_ = 0;
+        givenUpGuns_.clear();
         nextCoverChoice_ = nextOrbitChange_ = 0;
         lookCountdown_ = 0;
     }

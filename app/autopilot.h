@@ -5,6 +5,7 @@
 // flight tests. Between rounds its hand (ScreenHand) taps the buttons on screen where they are
 // drawn: through the consent notice and the closed ads, upgrades and the shop, and on to the
 // next round. It sees what a player sees and touches nothing but the screen.
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -145,6 +146,8 @@ public:
     // Opponents weaker than this are worth closing in on while others are about.
     static constexpr int kWeakFoe = 55;
     static constexpr float kObstacleMargin = 1.3f;
+    // Reaches for one gun, each ending in a step back, before the pilot leaves it for others.
+    static constexpr int kGiveUpReaches = 3;
 
     // The pelvis is within this distance of a point when the point counts as reached.
     static constexpr float kArrivalRadius = 1.0f;
@@ -236,6 +239,9 @@ private:
     double nearGunSince_ = -1;     // when the pilot came within reach of the gun it is after
     double backOffUntil_ = -1;     // a gun that does not come to hand is left and approached anew
     sk::Vector2 backOffPoint_{0};
+    sk::Vector2 reachingFor_{NAN};  // the gun the reaches were for
+    int reaches_ = 0;
+    std::vector<sk::Vector2> givenUpGuns_;  // where guns lie that never came to hand
     sk::Vector2 goal_{0};
     double stuckSince_ = -1, escapeUntil_ = -1;
     sk::Vector2 stuckFrom_{0}, escapePoint_{0};
