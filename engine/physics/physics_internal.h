@@ -64,6 +64,15 @@ struct BodyRec {
     bool kinematic = false;
     bool hasMoveTarget = false;
     bool movedKinematic = false;
+    // Placed by Rigidbody::setPosition/setRotation since the last step: the body is there
+    // already, its transform follows after the step (while `stamp` still matches it).
+    bool placed = false;
+    // A placed dynamic body is held for the step: it moves there as a kinematic body would
+    // (its joints and what it pushes feel that motion) and gets its own velocity back after.
+    bool held = false;
+    btVector3 heldVelocity{0, 0, 0}, heldAngularVelocity{0, 0, 0};
+    float mass = 1;
+    btVector3 inertia{0, 0, 0};
     btTransform moveTarget = btTransform::getIdentity();
     btVector3 frozenPosition{0, 0, 0};
     btVector3 velocityBeforeStep{0, 0, 0};

@@ -188,8 +188,11 @@ void PhysicsWorld::Impl::rebuild(BodyRec& r) {
     std::sort(r.colliders.begin(), r.colliders.end(), [](const ColliderRec* x, const ColliderRec* y) {
         return x->collider->instanceId() < y->collider->instanceId();
     });
-    const btTransform objectPose = poseOf(rb->transform());
-    const btTransform invObject = objectPose.inverse();
+    // Shapes sit where their transforms say, relative to the body's transform; the body itself
+    // stays where it was placed if it was placed by hand since the last step.
+    const btTransform transformPose = poseOf(rb->transform());
+    const btTransform objectPose = currentObjectPose(r);
+    const btTransform invObject = transformPose.inverse();
     std::vector<btTransform> rel;
     btVector3 weighted(0, 0, 0);
     float volume = 0;
@@ -249,6 +252,8 @@ void PhysicsWorld::Impl::rebuild(BodyRec& r) {
         b.setRestitution(m.bounciness);
     }
     applySettings(r, mass, inertia);
+    r.mass = mass;
+    r.inertia = inertia;
     // Keep the object where it is: only the body's frame moved to the new centre.
     const btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), r.com);
     b.setWorldTransform(pose);
@@ -341,6 +346,11 @@ void PhysicsWorld::Impl::addBody(Rigidbody* rb) {
 void PhysicsWorld::Impl::removeBody(Rigidbody* rb, Removal why) {
     BodyRec* r = rb->rec_;
     if (!r) return;
+    if (r->placed && why != Removal::Teardown && rb->transform()->changeStamp() == r->stamp) {
+        // It leaves before the step that would have moved its transform there.
+        const btTransform pose = r->objectTransform();
+        rb->transform()->SetPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+    }
     rb->velocity_ = toGlm(r->body->getLinearVelocity());
     rb->angularVelocity_ = toGlm(r->body->getAngularVelocity());
     for (auto& j : joints)
@@ -453,6 +463,37 @@ void PhysicsWorld::Impl::flush() {
         if (!j->constraint) tryBuild(*j);
 }
 
+void PhysicsWorld::Impl::place(BodyRec& r, const Vector3* position, const Quaternion* rotation) {
+    if (r.shapeDirty) flush();
+    Transform* t = r.rb->transform();
+    const btTransform transformPose = poseOf(t);
+    const btTransform object = currentObjectPose(r);
+    const btTransform next(rotation ? toBt(glm::normalize(*rotation)) : object.getRotation(),
+                           position ? toBt(*position) : object.getOrigin());
+    const btTransform pose = next * btTransform(btQuaternion::getIdentity(), r.com);
+    btRigidBody& b = *r.body;
+    // A dynamic body sweeps there during the step from where it was before its first placement;
+    // a kinematic one jumps.
+    if (!r.kinematic && !r.placed)
+        b.setInterpolationWorldTransform(object * btTransform(btQuaternion::getIdentity(), r.com));
+    if (r.kinematic) b.setInterpolationWorldTransform(pose);
+    b.setWorldTransform(pose);
+    if (!r.kinematic) b.activate(true);
+    r.frozenPosition = pose.getOrigin();
+    r.placed = true;
+    r.stamp = t->changeStamp();
+    if (r.inWorld) updateAabb(r);
+    // Its triggers keep their place on it, so the step senses them where the body now is.
+    const btTransform toNext = next * transformPose.inverse();
+    for (ColliderRec* c : r.triggers) {
+        BodyRec& tr = *c->own;
+        const btTransform at = toNext * colliderPose(c->collider);
+        tr.body->setWorldTransform(at);
+        tr.body->setInterpolationWorldTransform(at);
+        if (tr.inWorld) updateAabb(tr);
+    }
+}
+
 void PhysicsWorld::Impl::placeFromTransform(BodyRec& r) {
     btRigidBody& b = *r.body;
     if (r.standalone) {
@@ -466,6 +507,7 @@ void PhysicsWorld::Impl::placeFromTransform(BodyRec& r) {
             b.activate(true);
         }
         r.frozenPosition = pose.getOrigin();
+        r.placed = false;  // the transform was moved after the placement: it wins
     }
     if (r.inWorld) updateAabb(r);
 }
@@ -519,12 +561,44 @@ void PhysicsWorld::Impl::beforeStep(float dt) {
             if (wLen > rb.maxAngularVelocity_ && wLen > 0) w *= rb.maxAngularVelocity_ / wLen;
             b.setLinearVelocity(v);
             b.setAngularVelocity(w);
+            if (r->placed) hold(*r, dt);
         }
         rb.pendingForce_ = rb.pendingAcceleration_ = rb.pendingImpulse_ = rb.pendingVelocityChange_ = Vector3(0);
         rb.pendingTorque_ = rb.pendingAngularAcceleration_ = rb.pendingAngularImpulse_ =
             rb.pendingAngularVelocityChange_ = Vector3(0);
-        r->velocityBeforeStep = b.getLinearVelocity();
+        if (!r->held) r->velocityBeforeStep = b.getLinearVelocity();
     }
+}
+
+void PhysicsWorld::Impl::hold(BodyRec& r, float dt) {
+    btRigidBody& b = *r.body;
+    r.held = true;
+    r.heldVelocity = b.getLinearVelocity();
+    r.heldAngularVelocity = b.getAngularVelocity();
+    b.setMassProps(0, btVector3(0, 0, 0));
+    b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.updateInertiaTensor();
+    // A kinematic body does not wake what hangs on its joints: wake it, or a ragdoll left
+    // still long enough would stay behind asleep.
+    for (JointRec* j : r.joints)
+        for (BodyRec* other : {j->a, j->b})
+            if (other && other != &r && !other->kinematic) other->body->activate(true);
+    r.velocityBeforeStep =
+        dt > 0 ? (b.getWorldTransform().getOrigin() - b.getInterpolationWorldTransform().getOrigin()) / dt
+               : btVector3(0, 0, 0);
+}
+
+void PhysicsWorld::Impl::release(BodyRec& r) {
+    btRigidBody& b = *r.body;
+    r.held = false;
+    b.setCollisionFlags(b.getCollisionFlags() &
+                        ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    b.setMassProps(r.mass, r.inertia);
+    b.updateInertiaTensor();
+    b.setLinearVelocity(r.heldVelocity);
+    b.setAngularVelocity(r.heldAngularVelocity);
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    b.activate(true);
 }
 
 void PhysicsWorld::Impl::afterStep() {
@@ -532,8 +606,11 @@ void PhysicsWorld::Impl::afterStep() {
         if (!r->rb) continue;
         btRigidBody& b = *r->body;
         Rigidbody& rb = *r->rb;
+        const bool placed = r->placed;
+        r->placed = false;
+        if (r->held) release(*r);
         if (r->kinematic) {
-            if (r->movedKinematic) {
+            if (r->movedKinematic || placed) {
                 const btTransform pose = r->objectTransform();
                 rb.transform()->SetPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
             }
@@ -541,7 +618,7 @@ void PhysicsWorld::Impl::afterStep() {
         }
         rb.previousPosition_ = rb.currentPosition_;
         rb.previousRotation_ = rb.currentRotation_;
-        if (!b.isActive()) continue;
+        if (!b.isActive() && !placed) continue;
         const btVector3 lf = b.getLinearFactor();
         if (lf.x() == 0 || lf.y() == 0 || lf.z() == 0) {
             btTransform w = b.getWorldTransform();
@@ -634,6 +711,19 @@ void PhysicsWorld::removeCollider(Collider* c, Removal why) { impl_->removeColli
 void PhysicsWorld::deliverPendingExits() { impl_->deliverPendingExits(); }
 void PhysicsWorld::addBody(Rigidbody* rb) { impl_->addBody(rb); }
 void PhysicsWorld::removeBody(Rigidbody* rb, Removal why) { impl_->removeBody(rb, why); }
+
+void PhysicsWorld::placeBody(Rigidbody* rb, const Vector3* position, const Quaternion* rotation) {
+    if (rb->rec_) impl_->place(*rb->rec_, position, rotation);
+}
+
+bool PhysicsWorld::placedPose(const Rigidbody* rb, Vector3& position, Quaternion& rotation) const {
+    const BodyRec* r = rb->rec_;
+    if (!r || !r->placed || rb->transform()->changeStamp() != r->stamp) return false;
+    const btTransform pose = r->objectTransform();
+    position = toGlm(pose.getOrigin());
+    rotation = toGlm(pose.getRotation());
+    return true;
+}
 
 void PhysicsWorld::bodyChanged(Rigidbody* rb) {
     if (rb->rec_) rb->rec_->shapeDirty = true;

@@ -89,6 +89,9 @@ private:
     void removeBody(Rigidbody* rb, Removal why);
     // Exits owed to partners of colliders that left; called before a leaving collider is freed.
     void deliverPendingExits();
+    void placeBody(Rigidbody* rb, const Vector3* position, const Quaternion* rotation);
+    // Where a body placed since the last step is; false when it was not placed (or moved after).
+    bool placedPose(const Rigidbody* rb, Vector3& position, Quaternion& rotation) const;
     void bodyChanged(Rigidbody* rb);  // mass, kinematic flag, centre of mass, freezes, ...
     void addJoint(Joint* j);
     void removeJoint(Joint* j);

@@ -193,6 +193,15 @@ struct PhysicsWorld::Impl {
     // ---- stepping ----
 
     void placeFromTransform(BodyRec& r);
+    // Puts one body (and the triggers it carries) at a pose at once, leaving its transform and
+    // the bodies below it where they are; the transform follows after the step.
+    void place(BodyRec& r, const Vector3* position, const Quaternion* rotation);
+    // The pose of a body's object as the simulation sees it now.
+    static btTransform currentObjectPose(const BodyRec& r) {
+        const Transform* t = r.rb->transform();
+        if (r.placed && t->changeStamp() == r.stamp) return r.objectTransform();
+        return btTransform(toBt(t->rotation()), toBt(t->position()));
+    }
     // Tells the broadphase where an object in the world now is.
     void updateAabb(BodyRec& r);
     // Transforms last changed at this stamp were all synced; queries skip the walk until
@@ -202,6 +211,8 @@ struct PhysicsWorld::Impl {
     // Objects whose transforms were moved by hand (or by a moved parent) jump there.
     void syncMoved();
     void beforeStep(float dt);
+    void hold(BodyRec& r, float dt);
+    void release(BodyRec& r);
     void afterStep();
 
     // ---- contacts (contacts.cpp) ----

@@ -159,11 +159,30 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     AddTorque(glm::cross(position - worldCenterOfMass(), force), mode);
 }
 
-Vector3 Rigidbody::position() const { return transform()->position(); }
-Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+Vector3 Rigidbody::position() const {
+    Vector3 p;
+    Quaternion q;
+    if (physics_ && physics_->placedPose(this, p, q)) return p;
+    return transform()->position();
+}
 
-void Rigidbody::setPosition(const Vector3& p) { transform()->setPosition(p); }
-void Rigidbody::setRotation(const Quaternion& q) { transform()->setRotation(q); }
+Quaternion Rigidbody::rotation() const {
+    Vector3 p;
+    Quaternion q;
+    if (physics_ && physics_->placedPose(this, p, q)) return q;
+    return transform()->rotation();
+}
+
+// Outside a world there is only the transform to move.
+void Rigidbody::setPosition(const Vector3& p) {
+    if (physics_ && rec_) physics_->placeBody(this, &p, nullptr);
+    else transform()->setPosition(p);
+}
+
+void Rigidbody::setRotation(const Quaternion& q) {
+    if (physics_ && rec_) physics_->placeBody(this, nullptr, &q);
+    else transform()->setRotation(q);
+}
 
 void Rigidbody::MovePosition(const Vector3& p) {
     if (!rec_) {

@@ -60,6 +60,12 @@ public:
     void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
 
     // The simulated pose (the object's pose after the last step, or where it was placed).
+    // Placing moves this body alone, at once (queries see it there): the bodies below it in the
+    // hierarchy stay and follow through their joints, and the transform is written after the
+    // next step. During that step a dynamic body is held: it travels from where it was to its
+    // place as a kinematic body would (so its joints drag the limbs along at its speed), gravity
+    // and contacts do not move it, and it leaves the step with the velocity it had. Moving the
+    // transform instead carries the whole hierarchy, as a teleport.
     Vector3 position() const;
     void setPosition(const Vector3& p);
     Quaternion rotation() const;

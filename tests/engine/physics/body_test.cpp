@@ -221,5 +221,126 @@ TEST(Rigidbody, LayerMatrixDecidesWhatCollides) {
     EXPECT_LT(ghost->transform()->position().y, -1);
 }
 
+// A pelvis-like body with a limb body below it in the hierarchy, joined to it, and a sensing
+// trigger carried along; gravity off so only placements move anything.
+struct PlacedRig {
+    GameObject* pelvis;
+    GameObject* limb;
+    GameObject* sense;
+    Rigidbody* body;
+    Rigidbody* limbBody;
+};
+
+PlacedRig MakePlacedRig(World& w) {
+    GameObject* pelvis = MakeBox(w, "Pelvis", {0, 5, 0}, {0.4f, 0.2f, 0.2f}, true);
+    GameObject* limb = MakeBox(w, "Limb", {0, 4.6f, 0}, {0.1f, 0.4f, 0.1f}, true);
+    limb->transform()->SetParent(pelvis->transform());
+    auto* joint = limb->AddComponent<CharacterJoint>();
+    joint->axis = {0, 1, 0};
+    joint->anchor = {0, 0.2f, 0};
+    joint->setConnectedBody(pelvis->GetComponent<Rigidbody>());
+    GameObject* sense = w.CreateGameObject("Sense", pelvis->transform());
+    sense->transform()->setLocalPosition({0, 0, 0});
+    auto* trigger = sense->AddComponent<SphereCollider>();
+    trigger->setRadius(0.5f);
+    trigger->setIsTrigger(true);
+    for (GameObject* o : {pelvis, limb}) o->GetComponent<Rigidbody>()->setUseGravity(false);
+    return {pelvis, limb, sense, pelvis->GetComponent<Rigidbody>(), limb->GetComponent<Rigidbody>()};
+}
+
+TEST(Rigidbody, PlacingABodyMovesItAloneAtOnceAndItsTransformAfterTheStep) {
+    World w;
+    PlacedRig r = MakePlacedRig(w);
+    w.Step(kStep);
+    const Vector3 limbAt = r.limb->transform()->position();
+    r.body->setPosition({1, 5, 0});
+    EXPECT_NEAR(glm::distance(r.body->position(), Vector3(1, 5, 0)), 0, 1e-5f) << "the body reads where it was put";
+    EXPECT_NEAR(r.pelvis->transform()->position().x, 0, 1e-5f) << "its transform waits for the step";
+    EXPECT_NEAR(glm::distance(r.limb->transform()->position(), limbAt), 0, 1e-5f) << "the limb is not dragged";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 7, 0}, {0, -1, 0}, hit, 3, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+        << "a query in the same step sees the body at its new place";
+    EXPECT_EQ(hit.rigidbody, r.body);
+    EXPECT_NEAR(hit.point.y, 5.1f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({1.7f, 5, 0}, {-1, 0, 0}, hit, 0.3f, Physics::DefaultRaycastLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->gameObject(), r.sense) << "and the trigger it carries there too";
+    EXPECT_FALSE(Physics::Raycast({0, 5.5f, 0}, {0, -1, 0}, hit, 0.45f, Physics::DefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore))
+        << "nothing is left at the old place";
+    EXPECT_TRUE(Physics::Raycast({0, 4.9f, 0}, {0, -1, 0}, hit, 0.2f, Physics::DefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore))
+        << "the limb still is where it was";
+    w.Step(kStep);
+    EXPECT_GT(r.pelvis->transform()->position().x, 0.8f) << "the transform followed the body";
+    EXPECT_GT(r.limb->transform()->position().x, 0.01f) << "the joint starts pulling the limb";
+    EXPECT_LT(r.limb->transform()->position().x, 0.5f) << "but the limb was not carried rigidly";
+    // Held still long enough for the limb to fall asleep on its own.
+    for (int i = 0; i < 200; ++i) {
+        r.body->setPosition({1, 5, 0});
+        w.Step(kStep);
+    }
+    // Led along a step at a time, as a leash does, the limb keeps to its joint.
+    float worstGap = 0;
+    for (int i = 1; i <= 50; ++i) {
+        const Vector3 at(1 + 0.02f * static_cast<float>(i), 5, 0);
+        r.body->setPosition(at);
+        EXPECT_NEAR(glm::distance(r.body->position(), at), 0, 1e-5f);
+        w.Step(kStep);
+        const Vector3 anchor = r.limb->transform()->TransformPoint({0, 0.2f, 0});
+        worstGap = std::max(worstGap, glm::distance(anchor, r.pelvis->transform()->TransformPoint({0, -0.2f, 0})));
+    }
+    EXPECT_GT(r.limb->transform()->position().x, 1.9f) << "the limb followed through its joint";
+    EXPECT_LT(worstGap, 0.05f) << "without coming apart";
+}
+
+TEST(Rigidbody, APlacementAndAMoveOfTheTransformInOneStepKeepTheLaterOne) {
+    struct Case {
+        const char* name;
+        bool handFirst;  // the transform is moved before the placement, else after
+        float wantX;
+    };
+    for (const Case c : {Case{"placed after a hand move", true, 2}, Case{"moved by hand after a placement", false, -3}}) {
+        SCOPED_TRACE(c.name);
+        World w;
+        GameObject* o = MakeSphere(w, "Ball", {0, 0, 0}, 0.5f, true);
+        auto* rb = o->GetComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        w.Step(kStep);
+        const Quaternion turned = QuaternionFromEuler({0, 0, 30});
+        if (c.handFirst) {
+            o->transform()->SetPositionAndRotation({-3, 0, 0}, turned);
+            rb->setPosition({2, 0, 0});
+        } else {
+            rb->setPosition({2, 0, 0});
+            o->transform()->SetPositionAndRotation({-3, 0, 0}, turned);
+        }
+        EXPECT_NEAR(rb->position().x, c.wantX, 1e-5f);
+        w.Step(kStep);
+        EXPECT_NEAR(o->transform()->position().x, c.wantX, 1e-4f);
+        EXPECT_NEAR(glm::dot(o->transform()->rotation(), turned), 1, 1e-4f) << "the hand move's turn is kept";
+    }
+}
+
+TEST(Rigidbody, APlacementOutlivesAShapeRebuildAndCountsOutsideAWorld) {
+    World w;
+    GameObject* o = MakeSphere(w, "Ball", {0, 0, 0}, 0.5f, true);
+    auto* rb = o->GetComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    w.Step(kStep);
+    rb->setPosition({4, 1, 0});
+    rb->setMass(3);  // rebuilds the body before the step
+    w.Step(kStep);
+    EXPECT_NEAR(glm::distance(o->transform()->position(), Vector3(4, 1, 0)), 0, 1e-4f);
+    rb->setPosition({6, 1, 0});
+    o->SetActive(false);  // leaves the world before the step: the transform takes the place
+    EXPECT_NEAR(o->transform()->position().x, 6, 1e-5f);
+    rb->setRotation(QuaternionFromEuler({0, 0, 90}));
+    EXPECT_NEAR(o->transform()->eulerAngles().z, 90, 1e-3f) << "outside a world the transform is all there is";
+    o->SetActive(true);
+    w.Step(kStep);
+    EXPECT_NEAR(o->transform()->position().x, 6, 1e-4f);
+}
+
 }  // namespace
 }  // namespace sk::testing

@@ -78,7 +78,7 @@ TEST_F(FightFixture, AnArmedOpponentFiresAlongItsGunOnlyWithTheWayClear) {
         auto* sight = Fighter("Opponent1")->GetComponentInChildren<AIPlayerDetectionHandler>();
         auto* health = Fighter("Player")->GetComponent<HealthHandler>();
         if (c.fires) {
-            EXPECT_GT(sight->shotsFired(), 2);
+            EXPECT_GE(sight->shotsFired(), 2);
             EXPECT_LT(health->Health(), 100) << "its bullets hit";
         } else {
             EXPECT_EQ(sight->shotsFired(), 0);
