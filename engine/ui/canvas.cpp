@@ -155,18 +155,32 @@ float UiSystem::scale() {
 }
 
 void UiSystem::LayoutAll() {
+    ++layoutPasses_;
     for (Canvas* c : sortedCanvases()) c->Layout();
 }
 
 void UiSystem::BeginFrame() { hookRenderer(); }
 
 void UiSystem::EndFrame() {
+    // A renderer that draws this frame paints the canvases right after; the layout waits for
+    // it, so it is done once and sees everything that changed up to the drawing.
+    // (Still due from the last frame: that frame was not drawn after all, so lay out here.)
+    RenderSystem* rs = hooked_ ? RenderSystem::Find(world_) : nullptr;
+    if (rs && rs->hasGpu() && !layoutDue_) {
+        layoutDue_ = true;
+        return;
+    }
+    layoutDue_ = false;
     LayoutAll();
     keyboard_->Refresh();
 }
 
 void UiSystem::Paint(OverlayPainter& painter) {
     LayoutAll();
+    if (layoutDue_) {
+        layoutDue_ = false;
+        keyboard_->Refresh();  // the focus follows the buttons where they now are
+    }
     struct Clipping : OverlayPainter {
         OverlayPainter& inner;
         Clip clip;

@@ -45,8 +45,13 @@ public:
     ~UiSystem() override;
 
     Registry<Canvas>& canvases() { return canvases_; }
+    // Lays out every canvas: once a frame (at its end, or with a renderer that draws, just
+    // before the canvases are painted), and on every call.
     void LayoutAll();
+    // Lays out, then paints the canvases.
     void Paint(OverlayPainter& painter);
+    // Layout passes so far.
+    uint64_t layoutPasses() const { return layoutPasses_; }
     // Screen pixels per reference unit of the first canvas (1 without one).
     float scale();
 
@@ -83,6 +88,8 @@ private:
     std::unique_ptr<KeyboardFocus> keyboard_;
     Connection overlayHook_;  // the renderer's overlay pass paints the canvases while held
     bool hooked_ = false;
+    bool layoutDue_ = false;  // this frame's layout is left to the paint
+    uint64_t layoutPasses_ = 0;
 };
 
 }  // namespace sk

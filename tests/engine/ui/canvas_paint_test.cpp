@@ -2,6 +2,7 @@
 
 #include "engine/ui/text.h"
 #include "tests/engine/render/gpu_display.h"
+#include "engine/core/type_builder.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace sk {
@@ -71,6 +72,50 @@ TEST_F(CanvasPaint, TextDrawsItsGlyphsInsideItsRectangle) {
         for (int x = 0; x < W; ++x) (y >= 100 ? lit : litBelow) += redAt(x, y) > 128;
     EXPECT_GT(lit, 200);
     EXPECT_EQ(litBelow, 0);
+}
+
+// Widens a panel late in the frame, after the components' updates, as an animator would.
+class LateWidener : public Component {
+    SK_OBJECT(LateWidener, Component)
+public:
+    RectTransform* panel = nullptr;
+    float width = 0;
+    void LateUpdate() override {
+        if (width > 0) panel->setSizeDelta({width, panel->sizeDelta().y});
+    }
+};
+SK_REFLECT(LateWidener) {}
+
+TEST_F(CanvasPaint, LaysOutOnceAFrameAndDrawsWhatChangedInThatFrame) {
+    // A left-anchored panel with a red square at its right edge: widening the panel moves the
+    // square, which only a layout after the change shows.
+    RectTransform* panel = element("Panel", nullptr, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {300, 0});
+    image(element("Red", panel, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 200}), {1, 0, 0, 1});
+    draw();
+    EXPECT_EQ(redAt(45, 100), 255) << "300 units wide: the square at 28..56 px";
+    EXPECT_EQ(redAt(150, 100), 0);
+
+    auto* widener = world.CreateGameObject("Widener")->AddComponent<LateWidener>();
+    widener->panel = panel;
+    widener->width = 900;
+    const uint64_t before = ui->layoutPasses();
+    draw();
+    EXPECT_EQ(ui->layoutPasses(), before + 1) << "one layout for the frame, not one for the frame and one to paint";
+    EXPECT_EQ(redAt(150, 100), 255) << "900 units wide: the square at 130..167 px";
+    EXPECT_EQ(redAt(45, 100), 0);
+
+    // Changed again after the frame and drawn again within it (a screenshot, a benchmark): the
+    // drawing lays out first.
+    widener->width = 0;
+    panel->setSizeDelta({600, 0});
+    renderer->EndFrame();
+    ASSERT_TRUE(renderer->ReadScreen(pixels));
+    EXPECT_EQ(redAt(100, 100), 255) << "600 units wide: the square at 74..111 px";
+    EXPECT_EQ(redAt(150, 100), 0);
+    // Frames on: still once each.
+    const uint64_t later = ui->layoutPasses();
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_EQ(ui->layoutPasses(), later + 3);
 }
 
 }  // namespace

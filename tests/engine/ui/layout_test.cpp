@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/type_builder.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace sk {
@@ -39,6 +40,30 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnchorLayout,
                          ::testing::Values(LayoutCase{540, 960, 0.5f, {410, 400}, {510, 450}},
                                            LayoutCase{720, 720, 2.0f / 3, {820 * 2.0f / 3, 380 * 2.0f / 3},
                                                       {1020 * 2.0f / 3, 480 * 2.0f / 3}}));
+
+// Grows a panel in the frame's late update.
+class LateGrower : public Component {
+    SK_OBJECT(LateGrower, Component)
+public:
+    RectTransform* panel = nullptr;
+    void LateUpdate() override { panel->setSizeDelta(panel->sizeDelta() + Vector2(100, 0)); }
+};
+SK_REFLECT(LateGrower) {}
+
+TEST_F(Layout, WithoutADrawingRendererTheFrameLaysOutOnceAtItsEnd) {
+    makeCanvas(1080, 1920, 0);  // scale 1; the fixture's renderer has no GPU
+    RectTransform* panel = element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 300});
+    RectTransform* tip = element("Tip", panel, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50});
+    world.CreateGameObject("Grower")->AddComponent<LateGrower>()->panel = panel;
+    for (int frame = 1; frame <= 3; ++frame) {
+        const uint64_t before = ui->layoutPasses();
+        world.Step(1.0f / 60);
+        EXPECT_EQ(ui->layoutPasses(), before + 1);
+        Vector3 c[4];
+        tip->GetWorldCorners(c);
+        EXPECT_NEAR(c[2].x, 300 + 100 * frame, 0.01f) << "the tip follows the panel's right edge of frame " << frame;
+    }
+}
 
 TEST_F(Layout, ResizingTheWindowRelaysOut) {
     makeCanvas(540, 960, 0);
