@@ -11,6 +11,8 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "game/combat/health_handler.h"
+#include "game/core/game_event.h"
 #include "game/core/value_assets.h"
 #include "game/economy/unlocked_items_scriptable.h"
 #include "game/match/round_end_panel.h"
@@ -124,6 +126,30 @@ TEST_F(Spending, ALostRoundGoesOnThroughItsNextButtonAndTheInterstitialIsClosed)
     auto* ads = world->GetSystem<sk::AdMediation>();
     EXPECT_FALSE(ads && ads->panel() && ads->panel()->gameObject()->activeInHierarchy()) << "closed";
     EXPECT_TRUE(Shown("Canvas/Upgrades")) << "back on the start screen";
+}
+
+// A lost round clears the run of victories for good. The save that keeps the lost round's coins
+// used to run before the referee cleared the run, so the next scene load (which reads the save)
+// brought the run back: it only ever grew, and the opponents that grow with it stayed at their
+// strongest after every loss.
+TEST_F(Spending, ALostRoundsSaveHoldsTheRunOfVictoriesCleared) {
+    Launch();
+    auto* run = world->assets().Find<game::IntValue>("VictoriesInARow");
+    run->MyValue(6);
+    world->assets().Find<game::BoolValue>("GameStarted")->MyValue(true);
+    world->RunFrames(40);  // the fighters enter play
+    sk::GameObject* player = world->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* health = player->GetComponent<game::HealthHandler>();
+    ASSERT_NE(health, nullptr);
+    int lost = 0;
+    const sk::Connection counting = world->assets().Find<game::GameEvent>("OnRoundLost")->OnRaise.Add([&] { ++lost; });
+    health->Damage(100000, nullptr);
+    world->RunFrames(30);
+    ASSERT_EQ(lost, 1);
+    EXPECT_EQ(run->Value, 0);
+    Relaunch();
+    EXPECT_EQ(Int("VictoriesInARow"), 0) << "the saved run of victories";
 }
 
 }  // namespace
