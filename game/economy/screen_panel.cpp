@@ -27,21 +27,37 @@ void ScreenPanelOpener::Open() {
     copy->setName(panel->name());
     copy->SetActive(true);
     open_ = copy;
+    // The panel's own close button closes it as the opener would.
+    if (auto* closer = copy->GetComponent<ScreenPanelCloser>()) {
+        sk::Ref<sk::GameObject> mine = copy;
+        closer->closing.Add(this, [this, mine] {
+            if (mine && open_.get() == mine.get()) closed();
+        });
+    }
     onOpened.Invoke();
 }
 
 void ScreenPanelOpener::Close() {
-    for (auto& a : alsoActivate)
-        if (a) a->SetActive(false);
     sk::GameObject* o = open_.get();
-    open_.reset();
-    if (!o) return;
+    if (!o) {
+        for (auto& a : alsoActivate)
+            if (a) a->SetActive(false);
+        return;
+    }
     if (auto* closer = o->GetComponent<ScreenPanelCloser>()) {
-        closer->Close();
+        closer->Close();  // its closing calls closed()
+        if (open_.get() == o) closed();  // a closer that had already closed
     } else {
         o->SetActive(false);
         world().Destroy(o);
+        closed();
     }
+}
+
+void ScreenPanelOpener::closed() {
+    open_.reset();
+    for (auto& a : alsoActivate)
+        if (a) a->SetActive(false);
     onClosed.Invoke();
 }
 
@@ -55,7 +71,11 @@ void ScreenPanelCloser::Close() {
     // Hidden at once: nothing is drawn or tapped until it goes at the end of the frame.
     gameObject()->SetActive(false);
     world().Destroy(gameObject());
-    onClosed.Invoke();
+    // The opener first (its studio, its save), then the panel's own responses, which may load
+    // a scene and take this with it.
+    sk::Ref<ScreenPanelCloser> self = this;
+    closing.Invoke();
+    if (self) onClosed.Invoke();
 }
 
 }  // namespace game

@@ -1,8 +1,11 @@
 #pragma once
 // Opens a screen panel from its template (fresh state on every visit) and closes it again;
 // the panel's own close button uses ScreenPanelCloser. Response targets for the screen flow.
+// However the panel closes (the opener's Close or the panel's own button), the opener's close
+// duties run once: its studio goes dark and onClosed is invoked.
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/response_list.h"
@@ -30,6 +33,7 @@ public:
     sk::GameObject* openPanel() const { return open_.get(); }
 
 private:
+    void closed();
     sk::Ref<sk::GameObject> open_;
 };
 
@@ -37,6 +41,8 @@ class ScreenPanelCloser : public sk::Component {
     SK_OBJECT(ScreenPanelCloser, sk::Component)
 public:
     sk::ResponseList<> onClosed;
+    // Code that hears the panel close (its opener), after onClosed.
+    sk::CallbackList<> closing;
     // Removes the panel this sits on.
     void Close();
 };

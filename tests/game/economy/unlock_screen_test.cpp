@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/ui/button.h"
 #include "game/combat/weapon_list.h"
 #include "game/combat/weapon_settings.h"
 #include "game/core/game_event.h"
@@ -111,6 +112,48 @@ TEST_F(UnlockScreen, TheBarBeforeAtAndAfterAnUnlockLevel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->transform()->Find("Bar")->gameObject()->activeSelf());
     EXPECT_TRUE(panel->transform()->Find("AllUnlocked")->gameObject()->activeSelf());
+}
+
+// The start screen's Weapons button, and the screen's own Continue button, pressed as a player
+// would: the weapon granted on that visit is saved as the screen closes.
+TEST_F(UnlockScreen, ContinueOnTheWeaponsScreenSavesTheWeaponItGranted) {
+    Run();
+    GrantedBelow(5);
+    Asset<IntValue>("PlayerLevel")->MyValue(5);
+    auto press = [&](const char* name, sk::GameObject* under) {
+        for (sk::Button* b : world->FindObjectsOfType<sk::Button>())
+            if (b->gameObject()->name() == name && (!under || b->transform()->IsChildOf(under->transform()))) {
+                b->Press();
+                return true;
+            }
+        return false;
+    };
+    int saves = 0;
+    auto counting = Asset<GameEvent>("OnSaveRequested")->OnRaise.Add([&] { ++saves; });
+    ASSERT_TRUE(press("Weapons", nullptr));
+    auto* opener = world->Find("UnlockScreen")->GetComponent<ScreenPanelOpener>();
+    ASSERT_TRUE(opener->isOpen());
+    world->RunSeconds(2.2f);
+    ASSERT_TRUE(List()->SettingsOf(5)->unlocked) << "granted on this visit";
+    ASSERT_EQ(opener->alsoActivate.size(), 1u);
+    sk::GameObject* studio = opener->alsoActivate[0].get();
+    ASSERT_TRUE(studio && studio->activeSelf());
+
+    ASSERT_TRUE(press("ContinueButton", opener->openPanel()));
+    EXPECT_EQ(saves, 1) << "closing the screen asks for a save, as the victory screen's Continue does";
+    EXPECT_FALSE(opener->isOpen());
+    EXPECT_FALSE(studio->activeSelf()) << "its studio stops filming";
+    world->RunFrames(2);
+    // Opened and closed again: once more, one save.
+    ASSERT_TRUE(press("Weapons", nullptr));
+    world->RunFrames(1);
+    ASSERT_TRUE(press("ContinueButton", opener->openPanel()));
+    EXPECT_EQ(saves, 2);
+    counting = {};
+
+    Restart();  // what the store holds, with no other save in between
+    EXPECT_TRUE(List()->SettingsOf(5)->unlocked);
+    EXPECT_TRUE(List()->SettingsOf(5)->reported);
 }
 
 TEST_F(UnlockScreen, TwoGunsOfOneLevelAreGrantedTogetherAndTheLaterShows) {
