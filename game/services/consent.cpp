@@ -15,7 +15,8 @@ namespace game {
 SK_REFLECT(Consent) {
     SK_FIELDS(persistantData, firstWindow, secondWindow, thirdWindow, fourthWindow, back, save, toggleAge,
               togglePersonalisedAds, toggleAnalytics, settings, disable, enable, gdprCanvas, privacyPolicyUrl);
-    SK_METHODS(ClickedMoreInfoFirstWindow, ClickedMoreInfoSecondWindow, ClickedBackSecondWindow, FixSettings,
+    SK_METHODS(ClickedMoreInfoFirstWindow, ClickedMoreInfoSecondWindow, ClickedBackSecondWindow, ClickedBackThirdWindow,
+               FixSettings,
                ClickedPlay, ClickIUnderstand, ClickOnSettings, ClickOnSave, ClickedPrivacyPolicy);
 }
 
@@ -65,6 +66,29 @@ void Consent::ClickedBackSecondWindow() {
     show(firstWindow, true);
 }
 
+void Consent::ClickedBackThirdWindow() {
+    if (!reopened_ || !data_ || !data_->hasAccepted) {
+        show(thirdWindow, false);
+        show(secondWindow, true);
+        return;
+    }
+    // What the switches changed is dropped: only Save keeps it.
+    reopened_ = false;
+    data_->personalisedAds = personalisedAdsAtOpen_;
+    data_->analyticsOn = analyticsOnAtOpen_;
+    if (auto* p = toggleControllerPersonalisedAds_.get()) {
+        p->CancelSlide();
+        p->CheckPersonalisedAds();
+    }
+    if (auto* a = toggleControllerAnalytics_.get()) {
+        a->CancelSlide();
+        a->CheckAnalyticsChoice();
+    }
+    show(thirdWindow, false);
+    show(gdprCanvas, false);
+    show(settings, true);
+}
+
 void Consent::FixSettings() {
     show(fourthWindow, false);
     show(thirdWindow, true);
@@ -106,6 +130,11 @@ void Consent::ClickIUnderstand() {
 void Consent::ClickOnSettings() {
     show(thirdWindow, true);
     show(gdprCanvas, true);
+    reopened_ = true;
+    if (data_) {
+        personalisedAdsAtOpen_ = data_->personalisedAds;
+        analyticsOnAtOpen_ = data_->analyticsOn;
+    }
     if (toggleControllerPersonalisedAds_) toggleControllerPersonalisedAds_->CheckPersonalisedAds();
     if (toggleControllerAnalytics_) toggleControllerAnalytics_->CheckAnalyticsChoice();
 }

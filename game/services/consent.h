@@ -32,6 +32,10 @@ public:
     void ClickedMoreInfoFirstWindow();
     void ClickedMoreInfoSecondWindow();
     void ClickedBackSecondWindow();
+    // The switches' Back (the window's cancel button): before acceptance back to the more-information
+    // page; in the window opened again from the settings button, closes it and leaves the stored
+    // choices as they were.
+    void ClickedBackThirdWindow();
     void FixSettings();
     void ClickedPlay();
     void ClickIUnderstand();
@@ -48,6 +52,9 @@ private:
     sk::Ref<ToggleControllerPersonalisedAds> toggleControllerPersonalisedAds_;
     sk::Ref<ToggleControllerAnalytics> toggleControllerAnalytics_;
     sk::Ref<PersistentData> data_;
+    // The two privacy choices when the settings button opened the window, for its Back.
+    bool reopened_ = false;
+    bool personalisedAdsAtOpen_ = false, analyticsOnAtOpen_ = false;
 };
 
 }  // namespace game

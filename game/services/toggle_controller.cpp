@@ -79,6 +79,12 @@ void ToggleControllerBase::Toggle(bool on) {
     }
 }
 
+void ToggleControllerBase::CancelSlide() {
+    if (!switching_) return;
+    switching_ = false;
+    progress() = 0;
+}
+
 void ToggleControllerBase::ShowState() {
     if (toggleBgImage) toggleBgImage->color = isOn ? onColorBg : offColorBg;
     setKnobX(handleTransform_.get(), isOn ? onPosX_ : offPosX_);

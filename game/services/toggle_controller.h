@@ -29,6 +29,8 @@ public:
 
     // The button target: starts the slide to the other side.
     void Switching();
+    // Ends a slide in progress where it started, so it cannot finish later and write its choice.
+    void CancelSlide();
     bool switching() const { return switching_; }
     float onPosX() const { return onPosX_; }
     float offPosX() const { return offPosX_; }

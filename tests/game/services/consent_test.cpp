@@ -9,6 +9,9 @@
 #include "engine/services/object_record.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
 #include "game/core/brisko_prefs.h"
 #include "tests/game/services/services_fixture.h"
 
@@ -218,6 +221,74 @@ TEST_F(ConsentScreen, TheSettingsButtonReopensTheSwitchesWithTheStoredChoices) {
     Press(std::string(kThird) + "/Panel/Save");
     EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, false, true}));
     EXPECT_FALSE(Shown(kThird));
+}
+
+// Escape on the switches, as a desktop player backs out: with the input and UI of a run.
+class ConsentKeys : public ConsentScreen {
+protected:
+    void SetUp() override {
+        sk::RenderSystem::Install(*world);
+        input = sk::InputSystem::Install(*world);
+        sk::UiSystem::Install(*world);
+        Run();
+    }
+    void Escape() {
+        input->FeedKey("Escape", true);
+        world->Step(1.0f / 60);
+        input->FeedKey("Escape", false);
+        world->Step(1.0f / 60);
+    }
+    sk::InputSystem* input = nullptr;
+};
+
+TEST_F(ConsentKeys, TheSwitchesOpenedAgainCloseWithBackAndKeepTheStoredChoices) {
+    Press(std::string(kFirst) + "/Panel/Play");
+    ASSERT_EQ(ConsentBytes(), EncodePlayerData({true, true, true}));
+    auto* personal = At(std::string(kThird) + "/Panel/TogglePersonalisedAds")->GetComponent<ToggleControllerPersonalisedAds>();
+    auto* label = At(std::string(kThird) + "/Panel/PersonalisedAdsLabel")->GetComponent<sk::Text>();
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the Back button");
+        Press(kSettingsButton);
+        ASSERT_TRUE(Shown(kThird));
+        Flip(std::string(kThird) + "/Panel/TogglePersonalisedAds");
+        ASSERT_FALSE(PersistentData::Instance->personalisedAds);
+        // Backed out half-way through a second slide: the slide is dropped with the change.
+        Flip(std::string(kThird) + "/Panel/ToggleAnalytics");
+        Press(std::string(kThird) + "/Panel/ToggleAnalytics");
+        world->RunFrames(1);
+        if (byEscape) Escape();
+        else Press(std::string(kThird) + "/Panel/Back");
+        EXPECT_FALSE(input->quitRequested()) << "Escape backs out of the window, not out of the game";
+        EXPECT_FALSE(Shown(kThird));
+        EXPECT_FALSE(Shown("ConsentScreen/Windows"));
+        EXPECT_TRUE(Shown(kSettingsButton));
+        EXPECT_TRUE(PersistentData::Instance->personalisedAds) << "what the switches changed is dropped";
+        EXPECT_TRUE(PersistentData::Instance->analyticsOn);
+        EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, true, true}));
+        // Opened again, the switches show the stored choices, and the dropped slide stays dropped.
+        Press(kSettingsButton);
+        world->RunFrames(30);
+        EXPECT_TRUE(PersistentData::Instance->analyticsOn);
+        EXPECT_TRUE(personal->isOn);
+        EXPECT_EQ(label->text, ToggleControllerPersonalisedAds::kOnLabel);
+        EXPECT_TRUE(At(std::string(kThird) + "/Panel/ToggleAnalytics")->GetComponent<ToggleControllerAnalytics>()->isOn);
+        Press(std::string(kThird) + "/Panel/Back");
+    }
+}
+
+TEST_F(ConsentKeys, BeforeAcceptanceBackLeadsBackThroughTheWindowsToTheNotice) {
+    Press(std::string(kFirst) + "/Panel/MoreInfo");
+    Press(std::string(kSecond) + "/Panel/Next");
+    ASSERT_TRUE(Shown(kThird));
+    Escape();
+    EXPECT_FALSE(Shown(kThird));
+    EXPECT_TRUE(Shown(kSecond));
+    Escape();
+    EXPECT_TRUE(Shown(kFirst));
+    EXPECT_FALSE(input->quitRequested());
+    EXPECT_FALSE(std::filesystem::exists(ConsentFile()));
+    Escape();
+    EXPECT_TRUE(input->quitRequested()) << "the notice itself has no way back: Escape asks to quit";
 }
 
 TEST_F(ConsentScreen, ThePrivacyPolicyOpensInTheBrowser) {
