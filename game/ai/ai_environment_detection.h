@@ -24,7 +24,6 @@ public:
     // Hands everything inside the volume now to the brain again: a gun that came in while the
     // opponent was armed or after another gun touched the sense only then.
     void Resense();
-    size_t sensed() const { return inside_.size(); }
 
 private:
     sk::Ref<AIInputHandler> aiInputHandler_;
