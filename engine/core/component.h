@@ -1,6 +1,7 @@
 #pragma once
 // A behaviour attached to a scene object. The engine calls its hooks; see World for the order.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -88,5 +89,52 @@ private:
     bool destroyRequested_ = false;
     bool startQueued_ = false;
 };
+
+// The contact hooks, as bits of TypeInfo::contactHooks.
+enum ContactHook : uint8_t {
+    kCollisionEnterHook = 1,
+    kCollisionStayHook = 2,
+    kCollisionExitHook = 4,
+    kTriggerEnterHook = 8,
+    kTriggerStayHook = 16,
+    kTriggerExitHook = 32,
+};
+
+// The per-frame hooks, as bits of TypeInfo::frameHooks: the frame loop calls each only on the
+// components whose type overrides it.
+enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4 };
+
+// Which hooks C (or a base below Component) overrides: `&C::Hook` still names Component's own
+// empty hook when nothing overrides it. A hook that cannot be named from here (a private or
+// overloaded override) counts as overridden. A subclass that overrides a hook must declare
+// itself with SK_OBJECT, as every component does, or it shares its base's bits.
+template <class C> constexpr uint8_t ContactHooksOf() {
+    using CollisionHook = void (Component::*)(const Collision&);
+    using TriggerHook = void (Component::*)(Collider*);
+    uint8_t bits = 0;
+#define SK_DETAIL_HOOK(Name, Kind, bit)                                                          \
+    if constexpr (requires { &C::Name; }) {                                                      \
+        if constexpr (!std::is_same_v<decltype(&C::Name), Kind>) bits |= bit;                    \
+    } else {                                                                                     \
+        bits |= bit;                                                                             \
+    }
+    SK_DETAIL_HOOK(OnCollisionEnter, CollisionHook, kCollisionEnterHook)
+    SK_DETAIL_HOOK(OnCollisionStay, CollisionHook, kCollisionStayHook)
+    SK_DETAIL_HOOK(OnCollisionExit, CollisionHook, kCollisionExitHook)
+    SK_DETAIL_HOOK(OnTriggerEnter, TriggerHook, kTriggerEnterHook)
+    SK_DETAIL_HOOK(OnTriggerStay, TriggerHook, kTriggerStayHook)
+    SK_DETAIL_HOOK(OnTriggerExit, TriggerHook, kTriggerExitHook)
+    return bits;
+}
+
+template <class C> constexpr uint8_t FrameHooksOf() {
+    using FrameHookFn = void (Component::*)();
+    uint8_t bits = 0;
+    SK_DETAIL_HOOK(Update, FrameHookFn, kUpdateHook)
+    SK_DETAIL_HOOK(LateUpdate, FrameHookFn, kLateUpdateHook)
+    SK_DETAIL_HOOK(FixedUpdate, FrameHookFn, kFixedUpdateHook)
+    return bits;
+}
+#undef SK_DETAIL_HOOK
 
 }  // namespace sk

@@ -4,6 +4,7 @@
 // that one declaration drives content loading, instantiation, response lists and the
 // content checker.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,10 @@ struct MethodInfo {
     std::function<Object*(const std::any& pointer)> argumentObject;
 };
 
+// Defined in component.h for the component types.
+template <class C> constexpr uint8_t ContactHooksOf();
+template <class C> constexpr uint8_t FrameHooksOf();
+
 struct TypeInfo {
     std::string name;
     TypeKind kind = TypeKind::Record;
@@ -56,6 +61,11 @@ struct TypeInfo {
     std::function<std::unique_ptr<Object>()> create;
     // Adjusts an Object pointer to this type's own `this` (for fields and operations).
     void* (*fromObject)(Object*) = nullptr;
+    // The contact hooks (ContactHook bits, component.h) that a component type or one of its
+    // bases overrides, so physics calls no empty hook; all of them for other types.
+    uint8_t contactHooks = 0x3F;
+    // Likewise the per-frame hooks (FrameHook bits): Update, LateUpdate, FixedUpdate.
+    uint8_t frameHooks = 0x7;
 
     bool isA(const TypeInfo& other) const;
     const FieldInfo* findField(std::string_view field) const;

@@ -20,14 +20,14 @@ namespace {
 uint64_t globalStamp = 0;
 }
 
-void Transform::touch() { stamp_ = ++globalStamp; }
-uint64_t Transform::lastChangeStamp() { return globalStamp; }
-
-uint64_t Transform::changeStamp() const {
-    uint64_t s = stamp_;
-    for (Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
-    return s;
+// The newest stamp is the largest, so it is simply handed down: a change of this transform
+// is a change of everything below it. Systems read stamps far more often than transforms move.
+void Transform::touch() { stampBelow(++globalStamp); }
+void Transform::stampBelow(uint64_t stamp) {
+    stamp_ = stamp;
+    for (Transform* c : children_) c->stampBelow(stamp);
 }
+uint64_t Transform::lastChangeStamp() { return globalStamp; }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;

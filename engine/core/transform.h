@@ -54,7 +54,7 @@ public:
     void LookAt(const Vector3& worldPoint, const Vector3& up = axis::up);
 
     // Counts every change of this transform or an ancestor; systems use it to notice moves.
-    uint64_t changeStamp() const;
+    uint64_t changeStamp() const { return stamp_; }
     // The stamp of the latest change of any transform: nothing moved while it stays the same.
     static uint64_t lastChangeStamp();
 
@@ -62,12 +62,13 @@ private:
     friend class GameObject;
     friend class World;
     void touch();
+    void stampBelow(uint64_t stamp);
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
-    uint64_t stamp_ = 0;
+    uint64_t stamp_ = 0;  // of the latest change of this transform or an ancestor
 };
 
 }  // namespace sk

@@ -179,6 +179,11 @@ const TypeInfo& BuildType(const char* name) {
     if constexpr (requires { C::kKind; }) info.kind = C::kKind;
     else info.kind = TypeKind::Record;
     if constexpr (!std::is_void_v<typename C::Super>) info.base = &C::Super::StaticType();
+    if constexpr (requires { C::kKind; })
+        if constexpr (C::kKind == TypeKind::Component) {
+            info.contactHooks = ContactHooksOf<C>();
+            info.frameHooks = FrameHooksOf<C>();
+        }
     if constexpr (std::is_base_of_v<Object, C>) {
         info.fromObject = [](Object* o) -> void* { return static_cast<C*>(o); };
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)

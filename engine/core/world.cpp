@@ -6,6 +6,7 @@
 
 #include "engine/core/fatal.h"
 #include "engine/core/log.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_manager.h"
 
 namespace sk {
@@ -40,6 +41,9 @@ World::~World() {
         if (r.handle) r.handle.destroy();
     routines_.clear();
     components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    fixedUpdaters_.clear();
     objects_.clear();
     prototypes_.clear();
     systems_.clear();
@@ -79,13 +83,13 @@ void World::Step(float dt) {
     runFixedSteps();
     flushStarts();
 
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
         if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->Update();
     }
     resumeRoutines();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
         if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->LateUpdate();
     }
     for (EngineSystem* s : systemsToRun()) s->EndFrame();
@@ -107,8 +111,8 @@ void World::runFixedSteps() {
         clock_.time = clock_.fixedTime;
         const float savedDelta = clock_.deltaTime;
         clock_.deltaTime = step;
-        for (size_t i = 0, n = components_.size(); i < n; ++i) {
-            Component* c = components_[i];
+        for (size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i) {
+            Component* c = fixedUpdaters_[i];
             if (c && c->started_ && c->enableCalled_ && !c->destroyRequested()) c->FixedUpdate();
         }
         for (EngineSystem* s : systemsToRun()) s->FixedStep(step);
@@ -185,7 +189,13 @@ GameObject* World::createObject(std::string name, Scene* scene) {
 void World::onComponentAttached(Component* c) {
     GameObject* o = c->gameObject();
     if (o->isPrototype()) return;
-    if (c != o->transform()) components_.push_back(c);
+    if (c != o->transform()) {
+        components_.push_back(c);
+        const uint8_t hooks = c->type().frameHooks;
+        if (hooks & kUpdateHook) updaters_.push_back(c);
+        if (hooks & kLateUpdateHook) lateUpdaters_.push_back(c);
+        if (hooks & kFixedUpdateHook) fixedUpdaters_.push_back(c);
+    }
     if (wakeBatchDepth_ > 0) {
         if (pendingWake_.empty() || pendingWake_.back() != o) pendingWake_.push_back(o);
         return;
@@ -415,8 +425,9 @@ void World::freeDead() {
     if (!hasDead_) return;
     hasDead_ = false;
     // One pass over each list for everything destroyed this frame; memory is freed last.
-    for (Component*& c : components_)
-        if (c && !c->alive()) c = nullptr;
+    for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
+        for (Component*& c : *list)
+            if (c && !c->alive()) c = nullptr;
     std::vector<std::unique_ptr<GameObject>> dead;
     for (auto& owned : objects_)
         if (owned && !owned->alive()) dead.push_back(std::move(owned));
@@ -428,7 +439,8 @@ void World::freeDead() {
 void World::compact() {
     if (!needsCompaction_) return;
     needsCompaction_ = false;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 

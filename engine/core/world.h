@@ -209,6 +209,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;      // every live scene object, by creation
     std::vector<std::unique_ptr<GameObject>> prototypes_;   // template parts, never awake
     std::vector<Component*> components_;                    // every scene component, by creation
+    // The ones whose type overrides Update, LateUpdate or FixedUpdate, in the same order.
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;  // the list stays sorted by id

@@ -10,6 +10,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/shape_math.h"
 
 namespace sk {
 
@@ -46,7 +47,7 @@ void PhysicsWorld::Impl::deliverPendingExits() {
             Collider* gone = e.gone.get();
             if (!gone || !inWorld(e.stays)) continue;
             if (e.trigger) {
-                sendTo(e.stays.get(), [&](Component* c) { c->OnTriggerExit(gone); });
+                sendTo(e.stays.get(), kTriggerExitHook, [&](Component* c) { c->OnTriggerExit(gone); });
                 continue;
             }
             Collision col;
@@ -54,7 +55,7 @@ void PhysicsWorld::Impl::deliverPendingExits() {
             col.rigidbody = e.goneBody.get();
             col.gameObject = gone->gameObject();
             col.transform = col.rigidbody ? col.rigidbody->transform() : gone->transform();
-            sendTo(e.stays.get(), [&](Component* c) { c->OnCollisionExit(col); });
+            sendTo(e.stays.get(), kCollisionExitHook, [&](Component* c) { c->OnCollisionExit(col); });
         }
     }
 }
@@ -148,6 +149,28 @@ bool awake(const BodyRec* r) {
     return r->body->isActive();
 }
 
+bool hearsTriggers(const GameObject* o) {
+    constexpr uint8_t hooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
+    for (auto& c : o->components())
+        if (c->type().contactHooks & hooks) return true;
+    return false;
+}
+
+// The objects sendTo would deliver to, for any collider of the record.
+bool hearsTriggers(const BodyRec* r) {
+    if (r->standalone) {
+        const GameObject* own = r->standalone->collider->gameObject();
+        if (hearsTriggers(own)) return true;
+        const BodyRec* body = r->standalone->body;
+        return body && body->rb->gameObject() != own && hearsTriggers(body->rb->gameObject());
+    }
+    const GameObject* own = r->rb->gameObject();
+    if (hearsTriggers(own)) return true;
+    for (const ColliderRec* c : r->colliders)
+        if (c->collider->gameObject() != own && hearsTriggers(c->collider->gameObject())) return true;
+    return false;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::senseTriggers() {
@@ -157,6 +180,7 @@ void PhysicsWorld::Impl::senseTriggers() {
     bool anyTrigger = false;
     for (BodyRec* r : recs) {
         if (!r->inWorld || r->noContacts || !r->layerBit) continue;
+        r->hearsTriggers = hearsTriggers(r);
         const int layer = std::countr_zero(r->layerBit);
         (r->isTrigger ? triggersByLayer : solidsByLayer)[layer].push_back(r);
         anyTrigger = anyTrigger || r->isTrigger;
@@ -213,12 +237,18 @@ bool touching(const ColliderRec& a, const btTransform& wa, const ColliderRec& b,
     btVector3 lo, hi;
     b.shape->getAabb(wb, lo, hi);
     if (const int settled = byBounds(a, wa, lo, hi)) return settled > 0;
+    // A sphere against a sphere, box or capsule: the other's nearest point to its centre.
+    if (a.type == ColliderShape::Sphere)
+        return (closestPoint(b, wa.getOrigin()) - wa.getOrigin()).length() <= a.radius + kTouching;
+    if (b.type == ColliderShape::Sphere)
+        return (closestPoint(a, wb.getOrigin()) - wb.getOrigin()).length() <= b.radius + kTouching;
     return touchingExactly(a, wa, b, wb);
 }
 
 }  // namespace
 
 void PhysicsWorld::Impl::senseTrigger(BodyRec* t, BodyRec* other) {
+    if (!t->hearsTriggers && !other->hearsTriggers) return;
     if (!pairAllowed(t, other) || (!awake(t) && !awake(other))) return;
     const btBroadphaseProxy* pa = t->body->getBroadphaseHandle();
     const btBroadphaseProxy* pb = other->body->getBroadphaseHandle();
@@ -240,9 +270,17 @@ void PhysicsWorld::Impl::senseTrigger(BodyRec* t, BodyRec* other) {
 }
 
 template <class Fn>
-void PhysicsWorld::Impl::sendTo(Collider* self, Fn&& fn) {
+void PhysicsWorld::Impl::sendTo(Collider* self, uint8_t hook, Fn&& fn) {
     GameObject* objects[2] = {self->gameObject(), nullptr};
     if (Rigidbody* rb = attached(self); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
+    // Most pairs touch objects none of whose components hears this hook: nothing to build.
+    auto hears = [hook](const GameObject* o) {
+        if (!o || o->destroyRequested()) return false;
+        for (auto& c : o->components())
+            if (c->type().contactHooks & hook) return true;
+        return false;
+    };
+    if (!hears(objects[0]) && !hears(objects[1])) return;
     if (sendDepth == static_cast<int>(sendScratch.size()))
         sendScratch.push_back(std::make_unique<std::vector<Ref<Component>>>());
     std::vector<Ref<Component>>& targets = *sendScratch[sendDepth];
@@ -257,7 +295,8 @@ void PhysicsWorld::Impl::sendTo(Collider* self, Fn&& fn) {
     for (GameObject* o : objects) {
         if (!o || o->destroyRequested()) continue;
         targets.clear();
-        for (auto& c : o->components()) targets.emplace_back(c.get());
+        for (auto& c : o->components())
+            if (c->type().contactHooks & hook) targets.emplace_back(c.get());
         for (auto& ref : targets) {
             Component* c = ref.get();
             if (c && !c->destroyRequested() && c->awoken() && c->isActiveAndEnabled()) fn(c);
@@ -290,21 +329,32 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
         if (phase == Phase::Enter)
             if (PairState* st = findActive(key)) st->heard[side] = true;
         if (s.trigger) {
-            sendTo(self, [&](Component* c) {
+            const uint8_t hook = phase == Phase::Enter  ? kTriggerEnterHook
+                                 : phase == Phase::Stay ? kTriggerStayHook
+                                                        : kTriggerExitHook;
+            sendTo(self, hook, [&](Component* c) {
                 if (phase == Phase::Enter) c->OnTriggerEnter(other);
                 else if (phase == Phase::Stay) c->OnTriggerStay(other);
                 else c->OnTriggerExit(other);
             });
         } else {
-            // The kept one unless a callback delivers again from inside this one.
+            // The kept one unless a callback delivers again from inside this one; filled for
+            // the first component that hears it.
             Collision local;
             Collision& col = deliverDepth == 0 ? deliverScratch : local;
-            collisionFor(s, side == 0, col);
+            bool filled = false;
             struct Level {
                 int& depth;
                 ~Level() { --depth; }
             } level{++deliverDepth};
-            sendTo(self, [&](Component* c) {
+            const uint8_t hook = phase == Phase::Enter  ? kCollisionEnterHook
+                                 : phase == Phase::Stay ? kCollisionStayHook
+                                                        : kCollisionExitHook;
+            sendTo(self, hook, [&](Component* c) {
+                if (!filled) {
+                    collisionFor(s, side == 0, col);
+                    filled = true;
+                }
                 if (phase == Phase::Enter) c->OnCollisionEnter(col);
                 else if (phase == Phase::Stay) c->OnCollisionStay(col);
                 else c->OnCollisionExit(col);

@@ -242,9 +242,10 @@ struct PhysicsWorld::Impl {
     static bool inWorld(const Ref<Collider>& c) { return c && c->physics_ && !c->destroyRequested(); }
 
     // Calls fn on every running component of the collider's object and, where different, of
-    // its body's object. Components destroyed or disabled by an earlier call are skipped.
+    // its body's object, that overrides the hook (a ContactHook bit). Components destroyed or
+    // disabled by an earlier call are skipped.
     template <class Fn>
-    void sendTo(Collider* self, Fn&& fn);
+    void sendTo(Collider* self, uint8_t hook, Fn&& fn);
 
     Rigidbody* attached(const Collider* c) const {
         auto it = colliders.find(c);

@@ -43,6 +43,35 @@ struct FixedCase {
     int fixedSteps;
 };
 
+TEST_F(Lifecycle, EachFrameHookRunsOnTheTypesThatOverrideItInCreationOrder) {
+    EXPECT_EQ(FixedOnlyProbe::StaticType().frameHooks, kFixedUpdateHook);
+    EXPECT_EQ(InheritedLateProbe::StaticType().frameHooks, kLateUpdateHook);
+    EXPECT_EQ(HookProbe::StaticType().frameHooks, kUpdateHook | kLateUpdateHook | kFixedUpdateHook);
+    EXPECT_EQ(Transform::StaticType().frameHooks, 0);
+    World w;
+    w.CreateGameObject("A")->AddComponent<HookProbe>();
+    GameObject* b = w.CreateGameObject("B");
+    b->AddComponent<FixedOnlyProbe>();
+    b->AddComponent<InheritedLateProbe>();
+    w.CreateGameObject("C")->AddComponent<HookProbe>();
+    w.RunFrames(2, 0.02f);
+    auto frame = [] {
+        Lines out;
+        for (const std::string& line : HookLog())
+            if (line.find("Update") != std::string::npos) out.push_back(line);
+        return out;
+    };
+    HookLog().clear();
+    w.Step(0.02f);
+    EXPECT_EQ(frame(), (Lines{"A:FixedUpdate", "B:FixedUpdate", "C:FixedUpdate", "A:Update", "C:Update",
+                              "A:LateUpdate", "B:LateUpdate", "C:LateUpdate"}));
+    w.Destroy(b);
+    w.Step(0.02f);
+    HookLog().clear();
+    w.Step(0.02f);
+    EXPECT_EQ(frame(), (Lines{"A:FixedUpdate", "C:FixedUpdate", "A:Update", "C:Update", "A:LateUpdate", "C:LateUpdate"}));
+}
+
 TEST_F(Lifecycle, FixedUpdateRunsFiftyTimesPerSimulatedSecond) {
     const FixedCase cases[] = {
         {1.0f / 60, 60, 50}, {1.0f / 30, 30, 50}, {1.0f / 50, 50, 50}, {1.0f / 144, 144, 50},

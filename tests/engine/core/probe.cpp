@@ -14,6 +14,9 @@ SK_REFLECT(HookProbe) {
 }
 
 SK_REFLECT(TestCrate) { SK_FIELDS(health); }
+SK_REFLECT(FixedOnlyProbe) {}
+SK_REFLECT(LateOnlyProbe) {}
+SK_REFLECT(InheritedLateProbe) {}
 
 void HookProbe::hook(const char* name, const std::function<void(HookProbe&)>& action) {
     HookLog().push_back(gameObject()->name() + ":" + name);

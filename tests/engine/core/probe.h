@@ -31,6 +31,21 @@ public:
     int health = 10;
 };
 
+// Overrides one per-frame hook each; the last inherits its base's.
+class FixedOnlyProbe : public Component {
+    SK_OBJECT(FixedOnlyProbe, Component)
+public:
+    void FixedUpdate() override { HookLog().push_back(gameObject()->name() + ":FixedUpdate"); }
+};
+class LateOnlyProbe : public Component {
+    SK_OBJECT(LateOnlyProbe, Component)
+public:
+    void LateUpdate() override { HookLog().push_back(gameObject()->name() + ":LateUpdate"); }
+};
+class InheritedLateProbe : public LateOnlyProbe {
+    SK_OBJECT(InheritedLateProbe, LateOnlyProbe)
+};
+
 class HookProbe : public Component {
     SK_OBJECT(HookProbe, Component)
 public:

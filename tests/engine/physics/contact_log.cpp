@@ -3,4 +3,7 @@
 
 namespace sk::testing {
 SK_REFLECT(ContactLog) {}
+SK_REFLECT(EnterLog) {}
+SK_REFLECT(EnterAndStayLog) {}
+SK_REFLECT(StayViaBaseLog) {}
 }  // namespace sk::testing

@@ -17,6 +17,37 @@ std::vector<std::string> Only(const std::vector<std::string>& log, const std::st
     return out;
 }
 
+TEST(Contacts, OnlyTheHooksAComponentTypeOverridesAreCalled) {
+    struct Case {
+        const TypeInfo& type;
+        uint8_t hooks;
+    };
+    const uint8_t all = kCollisionEnterHook | kCollisionStayHook | kCollisionExitHook | kTriggerEnterHook |
+                        kTriggerStayHook | kTriggerExitHook;
+    for (const Case& c : {Case{ContactLog::StaticType(), all}, Case{EnterLog::StaticType(), kTriggerEnterHook},
+                          Case{EnterAndStayLog::StaticType(), kTriggerEnterHook | kTriggerStayHook},
+                          Case{StayViaBaseLog::StaticType(), kTriggerEnterHook | kTriggerStayHook},
+                          Case{Rigidbody::StaticType(), 0}, Case{Component::StaticType(), 0}}) {
+        SCOPED_TRACE(c.type.name);
+        EXPECT_EQ(c.type.contactHooks, c.hooks);
+    }
+    // A trigger whose object has only non-listeners beside one listener still reaches it, with
+    // its stays counted once per step.
+    World w;
+    GameObject* zone = MakeBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+    zone->AddComponent<EnterLog>();
+    auto* listener = zone->AddComponent<StayViaBaseLog>();
+    GameObject* ball = MakeSphere(w, "Ball", {0, 0, 0}, 0.3f, true);
+    ball->GetComponent<Rigidbody>()->setUseGravity(false);
+    auto* ballLog = ball->AddComponent<EnterLog>();
+    for (int i = 0; i < 5; ++i) w.Step(kStep);
+    EXPECT_EQ(listener->enters, 1);
+    EXPECT_EQ(listener->stays, 4);
+    EXPECT_EQ(zone->GetComponent<EnterLog>()->enters, 1);
+    EXPECT_EQ(ballLog->enters, 1);
+}
+
 TEST(Contacts, CollisionEnterStayExitWithContactData) {
     World w;
     std::vector<std::string> log;

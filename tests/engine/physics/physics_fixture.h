@@ -65,4 +65,21 @@ public:
     static inline int lateCalls = 0;
 };
 
+// Hears trigger enters only; a subclass adds stays through its base.
+class EnterLog : public Component {
+    SK_OBJECT(EnterLog, Component)
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider*) override { ++enters; }
+};
+class EnterAndStayLog : public EnterLog {
+    SK_OBJECT(EnterAndStayLog, EnterLog)
+public:
+    int stays = 0;
+    void OnTriggerStay(Collider*) override { ++stays; }
+};
+class StayViaBaseLog : public EnterAndStayLog {
+    SK_OBJECT(StayViaBaseLog, EnterAndStayLog)
+};
+
 }  // namespace sk::testing
