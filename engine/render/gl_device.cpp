@@ -610,9 +610,11 @@ void GlDevice::DrawMeshes(const std::vector<MeshDraw>& draws, const ViewState& v
                items[end].clear == head.clear)
             ++end;
         if (head.clear && (first == 0 || !items[first - 1].clear)) {
-            // See-through ones after the opaque and the sky, without writing depth.
+            // See-through ones after the opaque and the sky, without writing depth. Alpha is
+            // covered, not blended by itself again: what lies behind an opaque picture stays
+            // opaque, and a picture's see-through background gains the mesh's coverage.
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
         glFrontFace(head.mirrored ? GL_CCW : GL_CW);  // the left-handed world is mirrored into GL's view space
@@ -655,8 +657,9 @@ void GlDevice::DrawBillboards(const std::vector<BillboardDraw>& billboards, cons
     glEnable(GL_BLEND);
     // Premultiplied colour: a covering particle has its alpha, an adding one none, so
     // SRC_ALPHA / ONE_MINUS_SRC_ALPHA and SRC_ALPHA / ONE blending share one state. The alpha
-    // channel keeps its covering blend.
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // channel is covered the same way: an adding particle leaves it, a covering one adds its
+    // coverage, and an opaque picture stays opaque.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(d.billboard);
     const Matrix4 vp = view.projection * view.view;
     glUniformMatrix4fv(d.u(d.billboard, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));

@@ -201,10 +201,20 @@ bool RenderSystem::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>
     return device_ && device_->ReadTexture(texture, rgba);
 }
 
+namespace {
+
+// A display shows no alpha: the screen's picture is opaque, whatever the surface kept there.
+void makeOpaque(std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+}  // namespace
+
 bool RenderSystem::ReadScreen(std::vector<uint8_t>& rgba) {
     if (!device_) return false;
     device_->BeginScreen(screen_);
     device_->ReadBound(screen_.x, screen_.y, screen_.width, screen_.height, rgba);
+    makeOpaque(rgba);
     return true;
 }
 
@@ -212,6 +222,7 @@ bool RenderSystem::ReadSurface(std::vector<uint8_t>& rgba) {
     if (!device_) return false;
     device_->BeginScreen(screen_);
     device_->ReadBound(0, 0, surfaceWidth_, surfaceHeight_, rgba);
+    makeOpaque(rgba);
     return true;
 }
 

@@ -121,7 +121,8 @@ public:
     // Draws one camera now, into its target texture or the screen.
     void RenderCamera(Camera& camera);
     bool ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba);
-    // The screen as drawn this frame (RGBA, first row at the top); false without a GPU.
+    // The screen as drawn this frame (RGBA, first row at the top, opaque as a display shows
+    // it); false without a GPU.
     bool ReadScreen(std::vector<uint8_t>& rgba);
     // The whole surface, bars included: what the window shows.
     bool ReadSurface(std::vector<uint8_t>& rgba);

@@ -175,6 +175,59 @@ TEST_F(OffscreenScene, ParticlesBlendOverTheBackground) {
     EXPECT_RGB_NEAR(at(px, W, 2, 2), 0, 0, 255, 2);
 }
 
+// A half see-through white box over the red one and a covering particle over the background:
+// their colours blend, and the picture stays opaque, on the screen and in a render texture.
+TEST_F(OffscreenScene, SeeThroughMeshesAndParticlesLeaveThePictureOpaque) {
+    Material veil;
+    veil.color = {1, 1, 1, 0.5f};
+    veil.shading = ShadingMode::Unlit;
+    box(&veil, {0, 0, -2}, 1);
+    auto* ps = world.CreateGameObject("Smoke")->AddComponent<ParticleSystem>();
+    ps->emissionRate = 0;
+    ps->startSpeed = 0;
+    ps->shapeRadius = 0;
+    ps->startSize = 3;
+    ps->startLifetime = 100;
+    ps->startColor = ps->endColor = {1, 1, 1, 0.6f};
+    ps->additive = false;
+    ps->transform()->setPosition({-5, 0, 0});
+    ps->Emit(1);
+    const Vector3 veilOnScreen = camera->WorldToScreenPoint({0, 0, -2.5f});
+    const Vector3 smokeOnScreen = camera->WorldToScreenPoint({-5, 0, 0});
+    const int vx = int(veilOnScreen.x), vy = H - 1 - int(veilOnScreen.y);
+    const int sx = int(smokeOnScreen.x), sy = H - 1 - int(smokeOnScreen.y);
+
+    const auto screen = frame();
+    {
+        SCOPED_TRACE("white half over red");
+        EXPECT_RGB_NEAR(at(screen, W, vx, vy), 255, 128, 128, 3);
+    }
+    {
+        SCOPED_TRACE("white smoke at 0.6 over blue");
+        EXPECT_RGB_NEAR(at(screen, W, sx, sy), 153, 153, 255, 6);
+    }
+    testing::TempDir dir;
+    const std::string path = (dir / "shot.png").string();
+    ASSERT_TRUE(WritePng(path, W, H, screen.data()));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* decoded = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(decoded, nullptr);
+    int seeThrough = 0;
+    for (size_t i = 3; i < size_t(w) * h * 4; i += 4) seeThrough += decoded[i] != 255;
+    stbi_image_free(decoded);
+    EXPECT_EQ(seeThrough, 0) << "pixels of the saved screenshot that are not opaque";
+
+    // A render texture keeps its alpha as drawn: over the opaque background, still opaque.
+    RenderTexture target(W, H);
+    camera->targetTexture = &target;
+    camera->Render();
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(target.ReadPixels(px));
+    EXPECT_EQ(at(px, W, vx, vy).a, 255);
+    EXPECT_EQ(at(px, W, sx, sy).a, 255);
+    EXPECT_RGB_NEAR(at(px, W, vx, vy), 255, 128, 128, 3);
+}
+
 TEST_F(OffscreenScene, ScreenshotIsAValidNonUniformPng) {
     const auto px = frame();
     testing::TempDir dir;
