@@ -81,6 +81,7 @@ GameObject* World::copyHierarchy(const GameObject* source, Scene* scene, GameObj
             ct->localPosition_ = stf->localPosition_;
             ct->localRotation_ = stf->localRotation_;
             ct->localScale_ = stf->localScale_;
+            ct->touch();
         }
         ctx.copies[s] = c;
         ctx.copies[s->transform()] = c->transform();

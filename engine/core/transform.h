@@ -69,6 +69,12 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     uint64_t stamp_ = 0;  // of the latest change of this transform or an ancestor
+    // The world position and rotation as last worked out, valid while stamp_ is unchanged:
+    // bodies, cameras and brains read them far more often than transforms move.
+    mutable uint64_t positionStamp_ = ~uint64_t{0};
+    mutable uint64_t rotationStamp_ = ~uint64_t{0};
+    mutable Vector3 worldPosition_{0, 0, 0};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
 };
 
 }  // namespace sk

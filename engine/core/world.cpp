@@ -396,6 +396,7 @@ void World::destroyNow(GameObject* o) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), o->transform()), siblings.end());
         o->transform()->parent_ = nullptr;
+        o->transform()->touch();
         o->refreshActiveInHierarchy();
     }
     for (GameObject* g : subtree) {

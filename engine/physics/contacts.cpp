@@ -20,6 +20,9 @@ namespace {
 // impact then also reports it, with the velocities from before the impact.
 constexpr float kTouching = 0.02f;
 
+constexpr uint8_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
+constexpr uint8_t kCollisionHooks = kCollisionEnterHook | kCollisionStayHook | kCollisionExitHook;
+
 }  // namespace
 
 void PhysicsWorld::Impl::leavePairs(Collider* col, Removal why) {
@@ -79,6 +82,9 @@ void PhysicsWorld::Impl::gatherPairs() {
         const BodyRec* r0 = recOf(m->getBody0());
         const BodyRec* r1 = recOf(m->getBody1());
         if (!pairAllowed(r0, r1)) continue;
+        // Nobody on either side hears collisions (limbs against limbs and floors): only the
+        // debug view wants the points.
+        const bool heard = (r0->heardHooks | r1->heardHooks) & kCollisionHooks;
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
@@ -92,11 +98,12 @@ void PhysicsWorld::Impl::gatherPairs() {
             // normalWorldOnB points from body 1 towards body 0.
             const btVector3 normalOnA = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
             const btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            if (!trigger) lastContacts.push_back({toGlm(point), toGlm(normalOnA)});
+            if (!heard && !trigger) continue;
             rawPoints.push_back({PairKey{a->instanceId(), b->instanceId()}, seq++, a, b, swap ? r1 : r0,
                                  swap ? r0 : r1, trigger,
                                  ContactPoint{toGlm(point), toGlm(normalOnA), pt.getDistance(), a, b},
                                  normalOnA * pt.getAppliedImpulse()});
-            if (!trigger) lastContacts.push_back({toGlm(point), toGlm(normalOnA)});
         }
     }
     for (RawPoint& p : triggerPoints) {
@@ -149,26 +156,26 @@ bool awake(const BodyRec* r) {
     return r->body->isActive();
 }
 
-bool hearsTriggers(const GameObject* o) {
-    constexpr uint8_t hooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
-    for (auto& c : o->components())
-        if (c->type().contactHooks & hooks) return true;
-    return false;
+uint8_t hooksOf(const GameObject* o) {
+    uint8_t hooks = 0;
+    for (auto& c : o->components()) hooks |= c->type().contactHooks;
+    return hooks;
 }
 
-// The objects sendTo would deliver to, for any collider of the record.
-bool hearsTriggers(const BodyRec* r) {
+// The contact hooks heard on the objects sendTo would deliver to, for any collider of the record.
+uint8_t hooksOf(const BodyRec* r) {
     if (r->standalone) {
         const GameObject* own = r->standalone->collider->gameObject();
-        if (hearsTriggers(own)) return true;
-        const BodyRec* body = r->standalone->body;
-        return body && body->rb->gameObject() != own && hearsTriggers(body->rb->gameObject());
+        uint8_t hooks = hooksOf(own);
+        if (const BodyRec* body = r->standalone->body; body && body->rb->gameObject() != own)
+            hooks |= hooksOf(body->rb->gameObject());
+        return hooks;
     }
     const GameObject* own = r->rb->gameObject();
-    if (hearsTriggers(own)) return true;
+    uint8_t hooks = hooksOf(own);
     for (const ColliderRec* c : r->colliders)
-        if (c->collider->gameObject() != own && hearsTriggers(c->collider->gameObject())) return true;
-    return false;
+        if (c->collider->gameObject() != own) hooks |= hooksOf(c->collider->gameObject());
+    return hooks;
 }
 
 }  // namespace
@@ -180,7 +187,7 @@ void PhysicsWorld::Impl::senseTriggers() {
     bool anyTrigger = false;
     for (BodyRec* r : recs) {
         if (!r->inWorld || r->noContacts || !r->layerBit) continue;
-        r->hearsTriggers = hearsTriggers(r);
+        r->heardHooks = hooksOf(r);
         const int layer = std::countr_zero(r->layerBit);
         (r->isTrigger ? triggersByLayer : solidsByLayer)[layer].push_back(r);
         anyTrigger = anyTrigger || r->isTrigger;
@@ -248,7 +255,7 @@ bool touching(const ColliderRec& a, const btTransform& wa, const ColliderRec& b,
 }  // namespace
 
 void PhysicsWorld::Impl::senseTrigger(BodyRec* t, BodyRec* other) {
-    if (!t->hearsTriggers && !other->hearsTriggers) return;
+    if (!((t->heardHooks | other->heardHooks) & kTriggerHooks)) return;
     if (!pairAllowed(t, other) || (!awake(t) && !awake(other))) return;
     const btBroadphaseProxy* pa = t->body->getBroadphaseHandle();
     const btBroadphaseProxy* pb = other->body->getBroadphaseHandle();

@@ -60,9 +60,9 @@ struct BodyRec {
     uint32_t layerBit = 0;
     uint32_t layerMask = 0;
     bool noContacts = false;
-    // A component on its objects overrides a trigger hook (set as each step senses triggers):
-    // a trigger pair neither side of which hears anything is not worked out.
-    bool hearsTriggers = true;
+    // The contact hooks (ContactHook bits) that components on its objects override, found as
+    // each step senses triggers: a pair neither side of which hears anything is not worked out.
+    uint8_t heardHooks = 0x3F;
     bool isTrigger = false;
     bool kinematic = false;
     bool hasMoveTarget = false;
