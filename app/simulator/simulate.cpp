@@ -17,13 +17,11 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/autopilot.h"
 #include "app/game_session.h"
+#include "app/simulator/run_pool.h"
 #include "app/simulator/sim_chart.h"
 #include "app/window_app.h"
 #include "engine/core/callback_list.h"
@@ -199,19 +197,6 @@ struct Run {
     }
 };
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n, left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// A worker: takes run indices from `jobs` (4 bytes each) until it closes, and writes a line of
 // Plays run `index` in this process, writing one line of JSON per round and one for the finished
 // run to `out`.
 int PlayRun(const SimulateOptions& options, const fs::path& contentRoot, int32_t index, int out) {
@@ -228,39 +213,6 @@ int PlayRun(const SimulateOptions& options, const fs::path& contentRoot, int32_t
     }
     if (!WriteAll(out, Json{{"done", index}, {"simulated", run->stepped}}.dump() + "\n")) return 1;
     return 0;
-}
-
-// A worker: takes run indices from `jobs` until it is empty. Each run is played in a process of its
-// own, so nothing one run leaves in the process (the ad pacing's last-ad time lasts for a launch)
-// reaches the next, and the figures do not depend on how the runs fall to the workers.
-int Work(const SimulateOptions& options, const fs::path& contentRoot, int jobs, int out) {
-    sk::log::SetMinimumLevel(sk::LogLevel::Error);
-    for (;;) {
-        int32_t index = -1;
-        const ssize_t n = ::read(jobs, &index, sizeof index);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != sizeof index) return 0;
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid < 0) {
-            WriteAll(out, Json{{"failed", index}, {"error", std::string("cannot start a run: ") + std::strerror(errno)}}.dump() + "\n");
-            return 1;
-        }
-        if (pid == 0) {
-            ::close(jobs);
-            const int code = PlayRun(options, contentRoot, index, out);
-            std::fflush(nullptr);
-            _exit(code);
-        }
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            if (!WIFEXITED(status))
-                WriteAll(out, Json{{"failed", index}, {"error", "the run stopped with signal " + std::to_string(WTERMSIG(status))}}.dump() + "\n");
-            return 1;
-        }
-    }
 }
 
 std::string Clock(double seconds) {
@@ -326,103 +278,34 @@ bool Simulate(const SimulateOptions& options, SimulateResult& result, std::strin
     result = {};
     result.workers = workers;
 
-    int jobs[2];
-    if (pipe(jobs) != 0) {
-        *error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return false;
-    }
-    std::fflush(nullptr);
-    struct Worker {
-        pid_t pid = -1;
-        int fd = -1;
-        std::string pending;
-    };
-    std::vector<Worker> pool(static_cast<size_t>(workers));
-    for (auto& w : pool) {
-        int out[2];
-        if (pipe(out) != 0) {
-            *error = std::string("cannot make a pipe: ") + std::strerror(errno);
-            return false;
-        }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            *error = std::string("cannot start a worker: ") + std::strerror(errno);
-            return false;
-        }
-        if (pid == 0) {
-            ::close(jobs[1]);
-            ::close(out[0]);
-            for (auto& other : pool)
-                if (other.fd >= 0) ::close(other.fd);
-            const int code = Work(options, contentRoot, jobs[0], out[1]);
-            ::close(out[1]);
-            std::fflush(nullptr);
-            _exit(code);
-        }
-        ::close(out[1]);
-        w.pid = pid;
-        w.fd = out[0];
-    }
-    ::close(jobs[0]);
-    // Every index up front: a write of one index is atomic, so each goes to exactly one worker.
-    // The pipe holds thousands; beyond that the writes wait for the workers to take some.
-    signal(SIGPIPE, SIG_IGN);
-    for (int32_t i = 0; i < options.runs; ++i)
-        if (!WriteAll(jobs[1], std::string(reinterpret_cast<const char*>(&i), sizeof i))) break;
-    ::close(jobs[1]);
-
     const auto wallStart = std::chrono::steady_clock::now();
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
     Progress progress(options.progress, options.runs * options.rounds);
     std::map<int, std::vector<RoundResult>> byRun;
     int finishedRuns = 0, done = 0;
     std::string failure;
-    int open = workers;
-    while (open > 0) {
-        std::vector<pollfd> fds;
-        std::vector<Worker*> owners;
-        for (auto& w : pool)
-            if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0}), owners.push_back(&w);
-        const int ready = poll(fds.data(), fds.size(), 500);
-        if (ready < 0 && errno != EINTR) break;
-        for (size_t k = 0; k < fds.size(); ++k) {
-            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            Worker& w = *owners[k];
-            char buffer[8192];
-            const ssize_t n = ::read(w.fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ::close(w.fd);
-                w.fd = -1;
-                --open;
-                continue;
-            }
-            w.pending.append(buffer, static_cast<size_t>(n));
-            for (size_t eol; (eol = w.pending.find('\n')) != std::string::npos;) {
-                const Json line = Json::parse(w.pending.substr(0, eol), nullptr, false);
-                w.pending.erase(0, eol + 1);
-                RoundResult r;
-                if (line.is_object() && line.contains("done")) {
-                    ++finishedRuns;
-                    result.simulatedSeconds += line.value("simulated", 0.0);
-                } else if (line.is_object() && line.contains("failed")) {
-                    if (failure.empty()) failure = line.value("error", std::string("a worker failed"));
-                } else if (FromJson(line, r)) {
-                    byRun[r.run].push_back(std::move(r));
-                    ++done;
-                }
-            }
+    RunPool pool;
+    pool.play = [&](int32_t index, int out) {
+        sk::log::SetMinimumLevel(sk::LogLevel::Error);
+        return PlayRun(options, contentRoot, index, out);
+    };
+    pool.failed = [](int32_t index, const std::string& why) { return Json{{"failed", index}, {"error", why}}.dump() + "\n"; };
+    pool.line = [&](const std::string& text) {
+        const Json line = Json::parse(text, nullptr, false);
+        RoundResult r;
+        if (line.is_object() && line.contains("done")) {
+            ++finishedRuns;
+            result.simulatedSeconds += line.value("simulated", 0.0);
+        } else if (line.is_object() && line.contains("failed")) {
+            if (failure.empty()) failure = line.value("error", std::string("a worker failed"));
+        } else if (FromJson(line, r)) {
+            byRun[r.run].push_back(std::move(r));
+            ++done;
         }
-        progress.Show(done, wall());
-    }
-    for (auto& w : pool) {
-        int status = 0;
-        while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (failure.empty() && WIFSIGNALED(status))
-            failure = "a worker stopped on signal " + std::to_string(WTERMSIG(status)) + " (" +
-                      strsignal(WTERMSIG(status)) + ")";
-    }
+    };
+    pool.tick = [&] { progress.Show(done, wall()); };
+    std::string poolError;
+    if (!PlayRuns(options.runs, workers, pool, &poolError) && failure.empty()) failure = poolError;
     result.wallSeconds = wall();
     progress.Show(done, result.wallSeconds, true);
     if (failure.empty() && finishedRuns != options.runs)

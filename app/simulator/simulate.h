@@ -2,9 +2,9 @@
 // `skyknock simulate`: the balance simulator. Plays many seeded runs headless, each a new
 // player on a data folder of its own playing a number of rounds in a row (the first is the
 // onboarding round; upgrades and levels carry on through the folder), with the --autoplay
-// pilot at the controls. Runs are shared out to worker processes forked from this one; each
-// run's seed comes from its index and results are merged in index order, so the report does not
-// depend on how many workers played.
+// pilot at the controls. Runs are shared out to worker processes forked from this one, each run
+// in a process of its own (run_pool.h); each run's seed comes from its index and results are
+// merged in index order, so the report does not depend on how many workers played.
 #include <cstdint>
 #include <string>
 #include <vector>
