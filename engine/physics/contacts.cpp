@@ -130,6 +130,9 @@ void PhysicsWorld::Impl::gatherPairs() {
         s.impulse = btVector3(0, 0, 0);
         s.velocityA = first.recA->velocityBeforeStep;
         s.velocityB = first.recB->velocityBeforeStep;
+        s.bodyA = bodyOf(first.recA);
+        s.bodyB = bodyOf(first.recB);
+        s.bodiesKnown = true;
         s.heard[0] = s.heard[1] = false;
         for (; i < rawPoints.size() && rawPoints[i].key == key; ++i) {
             if (s.trigger) continue;
@@ -188,18 +191,22 @@ void PhysicsWorld::Impl::senseTriggers() {
     for (BodyRec* r : recs) {
         if (!r->inWorld || r->noContacts || !r->layerBit) continue;
         r->heardHooks = hooksOf(r);
+        const btBroadphaseProxy* proxy = r->body->getBroadphaseHandle();
+        if (!proxy) continue;
         const int layer = std::countr_zero(r->layerBit);
-        (r->isTrigger ? triggersByLayer : solidsByLayer)[layer].push_back(r);
+        (r->isTrigger ? triggersByLayer : solidsByLayer)[layer].push_back({r, proxy->m_aabbMin, proxy->m_aabbMax});
         anyTrigger = anyTrigger || r->isTrigger;
     }
     if (!anyTrigger) return;
     for (const auto& list : triggersByLayer)
-        for (BodyRec* t : list)
-            for (uint32_t layers = t->layerMask; layers; layers &= layers - 1) {
+        for (const Sensed& t : list)
+            for (uint32_t layers = t.rec->layerMask; layers; layers &= layers - 1) {
                 const int layer = std::countr_zero(layers);
-                for (BodyRec* other : solidsByLayer[layer]) senseTrigger(t, other);
-                for (BodyRec* other : triggersByLayer[layer])
-                    if (other->order > t->order) senseTrigger(t, other);  // each pair of triggers once
+                for (const Sensed& other : solidsByLayer[layer])
+                    if (TestAabbAgainstAabb2(t.lo, t.hi, other.lo, other.hi)) senseTrigger(t.rec, other.rec);
+                for (const Sensed& other : triggersByLayer[layer])
+                    if (other.rec->order > t.rec->order && TestAabbAgainstAabb2(t.lo, t.hi, other.lo, other.hi))
+                        senseTrigger(t.rec, other.rec);  // each pair of triggers once
             }
 }
 
@@ -256,10 +263,7 @@ bool touching(const ColliderRec& a, const btTransform& wa, const ColliderRec& b,
 
 void PhysicsWorld::Impl::senseTrigger(BodyRec* t, BodyRec* other) {
     if (!((t->heardHooks | other->heardHooks) & kTriggerHooks)) return;
-    if (!pairAllowed(t, other) || (!awake(t) && !awake(other))) return;
-    const btBroadphaseProxy* pa = t->body->getBroadphaseHandle();
-    const btBroadphaseProxy* pb = other->body->getBroadphaseHandle();
-    if (!pa || !pb || !TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) return;
+    if (!pairAllowed(t, other) || (!awake(t) && !awake(other))) return;  // the boxes meet
     const ColliderRec& tc = *t->standalone;
     const btTransform tw = tc.worldTransform();
     auto test = [&](const ColliderRec& oc) {
@@ -277,9 +281,9 @@ void PhysicsWorld::Impl::senseTrigger(BodyRec* t, BodyRec* other) {
 }
 
 template <class Fn>
-void PhysicsWorld::Impl::sendTo(Collider* self, uint8_t hook, Fn&& fn) {
+void PhysicsWorld::Impl::sendTo(Collider* self, Rigidbody* rb, uint8_t hook, Fn&& fn) {
     GameObject* objects[2] = {self->gameObject(), nullptr};
-    if (Rigidbody* rb = attached(self); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
+    if (rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
     // Most pairs touch objects none of whose components hears this hook: nothing to build.
     auto hears = [hook](const GameObject* o) {
         if (!o || o->destroyRequested()) return false;
@@ -314,7 +318,7 @@ void PhysicsWorld::Impl::sendTo(Collider* self, uint8_t hook, Fn&& fn) {
 void PhysicsWorld::Impl::collisionFor(const PairState& s, bool forA, Collision& c) const {
     Collider* other = forA ? s.b : s.a;
     c.collider = other;
-    c.rigidbody = attached(other);
+    c.rigidbody = s.bodiesKnown ? (forA ? s.bodyB : s.bodyA) : attached(other);
     c.gameObject = other->gameObject();
     c.transform = c.rigidbody ? c.rigidbody->transform() : other->transform();
     c.contacts.assign(s.contacts.begin(), s.contacts.end());
@@ -333,13 +337,14 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
         if (!inWorld(s.refA) || !inWorld(s.refB)) return;
         Collider* self = side == 0 ? s.a : s.b;
         Collider* other = side == 0 ? s.b : s.a;
+        Rigidbody* body = s.bodiesKnown ? (side == 0 ? s.bodyA : s.bodyB) : attached(self);
         if (phase == Phase::Enter)
             if (PairState* st = findActive(key)) st->heard[side] = true;
         if (s.trigger) {
             const uint8_t hook = phase == Phase::Enter  ? kTriggerEnterHook
                                  : phase == Phase::Stay ? kTriggerStayHook
                                                         : kTriggerExitHook;
-            sendTo(self, hook, [&](Component* c) {
+            sendTo(self, body, hook, [&](Component* c) {
                 if (phase == Phase::Enter) c->OnTriggerEnter(other);
                 else if (phase == Phase::Stay) c->OnTriggerStay(other);
                 else c->OnTriggerExit(other);
@@ -357,7 +362,7 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
             const uint8_t hook = phase == Phase::Enter  ? kCollisionEnterHook
                                  : phase == Phase::Stay ? kCollisionStayHook
                                                         : kCollisionExitHook;
-            sendTo(self, hook, [&](Component* c) {
+            sendTo(self, body, hook, [&](Component* c) {
                 if (!filled) {
                     collisionFor(s, side == 0, col);
                     filled = true;

@@ -85,7 +85,13 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase triggerBroadphase;
     NoPairs noPairs;
     std::unique_ptr<btCollisionWorld> triggerWorld;
-    std::array<std::vector<BodyRec*>, 32> solidsByLayer, triggersByLayer;  // in the world, by layer
+    // In the world, by layer, each with its broadphase box: a trigger runs down a list of
+    // boxes and looks closer only at those its own box meets.
+    struct Sensed {
+        BodyRec* rec;
+        btVector3 lo, hi;
+    };
+    std::array<std::vector<Sensed>, 32> solidsByLayer, triggersByLayer;
     void sortByLayer();
     void senseTriggers();
     double senseSeconds = 0;  // spent in senseTriggers during the current step
@@ -111,6 +117,11 @@ struct PhysicsWorld::Impl {
         btVector3 impulse{0, 0, 0};
         btVector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
         bool heard[2] = {false, false};  // whether a and b were told of the enter
+        // The bodies a and b belong to, as found this step (not kept for exits: a body may have
+        // gone since).
+        Rigidbody* bodyA = nullptr;
+        Rigidbody* bodyB = nullptr;
+        bool bodiesKnown = false;
     };
     using PairList = std::vector<std::pair<PairKey, PairState>>;
     PairList active;  // sorted by key; contact points are not kept here
@@ -245,7 +256,11 @@ struct PhysicsWorld::Impl {
     // its body's object, that overrides the hook (a ContactHook bit). Components destroyed or
     // disabled by an earlier call are skipped.
     template <class Fn>
-    void sendTo(Collider* self, uint8_t hook, Fn&& fn);
+    void sendTo(Collider* self, uint8_t hook, Fn&& fn) {
+        sendTo(self, attached(self), hook, fn);
+    }
+    template <class Fn>
+    void sendTo(Collider* self, Rigidbody* body, uint8_t hook, Fn&& fn);
 
     Rigidbody* attached(const Collider* c) const {
         auto it = colliders.find(c);
@@ -253,6 +268,10 @@ struct PhysicsWorld::Impl {
     }
 
     void collisionFor(const PairState& s, bool forA, Collision& out) const;
+    static Rigidbody* bodyOf(const BodyRec* r) {
+        if (r->rb) return r->rb;
+        return r->standalone && r->standalone->body ? r->standalone->body->rb : nullptr;
+    }
     Collision deliverScratch;
     int deliverDepth = 0;
 
