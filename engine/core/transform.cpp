@@ -18,11 +18,20 @@ SK_REFLECT(Transform) {
 
 namespace {
 uint64_t globalStamp = 0;
+uint64_t watchedStamp = 0;
 }
 
 // The newest stamp is the largest, so it is simply handed down: a change of this transform
 // is a change of everything below it. Systems read stamps far more often than transforms move.
-void Transform::touch() { stampBelow(++globalStamp); }
+void Transform::touch() {
+    stampBelow(++globalStamp);
+    if (watchedBelow_ > 0) watchedStamp = globalStamp;
+}
+uint64_t Transform::lastWatchedChangeStamp() { return watchedStamp; }
+
+void Transform::Watch(int delta) {
+    for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
+}
 void Transform::stampBelow(uint64_t stamp) {
     stamp_ = stamp;
     for (Transform* c : children_) c->stampBelow(stamp);
@@ -41,12 +50,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
     const bool wasActive = gameObject()->activeInHierarchy();
+    if (watchedBelow_ > 0)
+        for (Transform* p = parent_; p; p = p->parent_) p->watchedBelow_ -= watchedBelow_;
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (watchedBelow_ > 0)
+        for (Transform* p = parent_; p; p = p->parent_) p->watchedBelow_ += watchedBelow_;
     gameObject()->refreshActiveInHierarchy();
     // A child lives in its parent's scene; otherwise unloading its old scene would leave it
     // pointing at a scene that is gone.

@@ -57,6 +57,10 @@ public:
     uint64_t changeStamp() const { return stamp_; }
     // The stamp of the latest change of any transform: nothing moved while it stays the same.
     static uint64_t lastChangeStamp();
+    // A system that must notice moves of this transform watches it (+1, and -1 when done):
+    // lastWatchedChangeStamp then changes when it or an ancestor moves, and only then.
+    void Watch(int delta);
+    static uint64_t lastWatchedChangeStamp();
 
 private:
     friend class GameObject;
@@ -69,6 +73,7 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     uint64_t stamp_ = 0;  // of the latest change of this transform or an ancestor
+    int watchedBelow_ = 0;  // watched transforms at or below this one
     // The world position and rotation as last worked out, valid while stamp_ is unchanged:
     // bodies, cameras and brains read them far more often than transforms move.
     mutable uint64_t positionStamp_ = ~uint64_t{0};

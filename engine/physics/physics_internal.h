@@ -12,6 +12,7 @@
 namespace sk {
 class Rigidbody;
 class Joint;
+class Transform;
 }  // namespace sk
 
 namespace sk::physics_detail {
@@ -52,6 +53,7 @@ struct BodyRec {
     btVector3 com{0, 0, 0};               // centre of mass in the object's frame
     uint64_t order = 0;
     uint64_t stamp = 0;                   // transform change stamp last seen
+    Ref<Transform> watched;               // the transform it follows, watched for moves
     int depth = 0;
     bool inWorld = false;
     bool shapeDirty = true;

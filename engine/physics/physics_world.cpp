@@ -518,8 +518,8 @@ void PhysicsWorld::Impl::updateAabb(BodyRec& r) {
 }
 
 void PhysicsWorld::Impl::syncMoved() {
-    if (Transform::lastChangeStamp() == syncedStamp) return;  // nothing moved since the last walk
-    syncedStamp = Transform::lastChangeStamp();
+    if (Transform::lastWatchedChangeStamp() == syncedStamp) return;  // nothing moved since the last walk
+    syncedStamp = Transform::lastWatchedChangeStamp();
     for (BodyRec* r : recs) {
         const Transform* t = r->standalone ? r->standalone->collider->transform() : r->rb->transform();
         const uint64_t stamp = t->changeStamp();
@@ -644,7 +644,7 @@ void PhysicsWorld::Impl::afterStep() {
         if (stamp != r->stamp && r->standalone) placeFromTransform(*r);
         r->stamp = stamp;
     }
-    syncedStamp = Transform::lastChangeStamp();
+    syncedStamp = Transform::lastWatchedChangeStamp();
 }
 
 // ---- PhysicsWorld -----------------------------------------------------------------------

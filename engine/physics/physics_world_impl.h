@@ -146,12 +146,21 @@ struct PhysicsWorld::Impl {
     // ---- records ----
 
     void insertRec(BodyRec* r) {
+        if (!r->watched) {
+            Transform* t = r->standalone ? r->standalone->collider->transform() : r->rb->transform();
+            r->watched = t;
+            t->Watch(1);
+        }
         auto pos = std::upper_bound(recs.begin(), recs.end(), r, [](const BodyRec* x, const BodyRec* y) {
             return x->depth != y->depth ? x->depth < y->depth : x->order < y->order;
         });
         recs.insert(pos, r);
     }
-    void eraseRec(BodyRec* r) { recs.erase(std::remove(recs.begin(), recs.end(), r), recs.end()); }
+    void eraseRec(BodyRec* r) {
+        recs.erase(std::remove(recs.begin(), recs.end(), r), recs.end());
+        if (Transform* t = r->watched.get()) t->Watch(-1);
+        r->watched.reset();
+    }
 
     void setLayerBits(BodyRec* r) {
         const int layer = layerOf(r);
@@ -216,7 +225,7 @@ struct PhysicsWorld::Impl {
     // Tells the broadphase where an object in the world now is.
     void updateAabb(BodyRec& r);
     // Transforms last changed at this stamp were all synced; queries skip the walk until
-    // something moves again.
+    // something the simulation follows moves again (Transform::lastWatchedChangeStamp).
     uint64_t syncedStamp = 0;
 
     // Objects whose transforms were moved by hand (or by a moved parent) jump there.
