@@ -66,6 +66,29 @@ std::vector<Vector2> Hull(std::vector<Vector2> p) {
 
 }  // namespace
 
+namespace {
+// The last mesh built (per thread), by what it was built from: every round loads the same arena
+// again, and the same inputs give the same mesh.
+struct BuiltMesh {
+    Vector2 min{0}, max{0};
+    std::vector<NavObstacle> obstacles;
+    NavMeshBuildSettings settings;
+    std::vector<unsigned char> data;
+    int polygons = 0;
+    bool same(Vector2 mn, Vector2 mx, const std::vector<NavObstacle>& obs, const NavMeshBuildSettings& s) const {
+        if (mn != min || mx != max || s.agentRadius != settings.agentRadius || s.cellSize != settings.cellSize ||
+            obs.size() != obstacles.size())
+            return false;
+        for (size_t k = 0; k < obs.size(); ++k)
+            if (obs[k].center != obstacles[k].center || obs[k].rotation != obstacles[k].rotation ||
+                obs[k].size != obstacles[k].size)
+                return false;
+        return true;
+    }
+};
+thread_local BuiltMesh lastBuilt;
+}  // namespace
+
 struct NavMesh::Impl {
     RcPtr<dtNavMesh> mesh;
     RcPtr<dtNavMeshQuery> query;
@@ -162,6 +185,45 @@ bool NavMesh::Build(Vector2 min, Vector2 max, const std::vector<NavObstacle>& ob
                     const NavMeshBuildSettings& settings) {
     Clear();
     if (!(max.x > min.x && max.y > min.y) || !(settings.cellSize > 0)) return false;
+    BuiltMesh& built = lastBuilt;
+    if (built.data.empty() || !built.same(min, max, obstacles, settings)) {
+        built.data.clear();
+        int polygons = 0;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!buildData(min, max, obstacles, settings, data, size, polygons)) return false;
+        built.min = min;
+        built.max = max;
+        built.obstacles = obstacles;
+        built.settings = settings;
+        built.polygons = polygons;
+        built.data.assign(data, data + size);
+        dtFree(data);
+    }
+    // The mesh takes a copy of its own.
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(built.data.size()), DT_ALLOC_PERM));
+    std::copy(built.data.begin(), built.data.end(), data);
+    const int size = static_cast<int>(built.data.size());
+    Impl& i = *impl_;
+    i.mesh.reset(dtAllocNavMesh());
+    if (dtStatusFailed(i.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        i.mesh.reset();
+        return false;
+    }
+    i.query.reset(dtAllocNavMeshQuery());
+    i.crowd.reset(dtAllocCrowd());
+    if (dtStatusFailed(i.query->init(i.mesh.get(), 2048)) || !i.crowd->init(kMaxAgents, kMaxAgentRadius, i.mesh.get())) {
+        Clear();
+        return false;
+    }
+    i.polygons = built.polygons;
+    for (NavMeshAgent* a : i.agents) i.place(a);
+    return true;
+}
+
+bool NavMesh::buildData(Vector2 min, Vector2 max, const std::vector<NavObstacle>& obstacles,
+                        const NavMeshBuildSettings& settings, unsigned char*& data, int& size, int& polygons) {
     rcContext ctx(false);
     rcConfig cfg{};
     cfg.cs = settings.cellSize;
@@ -242,24 +304,8 @@ bool NavMesh::Build(Vector2 min, Vector2 max, const std::vector<NavObstacle>& ob
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) return false;
-    Impl& i = *impl_;
-    i.mesh.reset(dtAllocNavMesh());
-    if (dtStatusFailed(i.mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        i.mesh.reset();
-        return false;
-    }
-    i.query.reset(dtAllocNavMeshQuery());
-    i.crowd.reset(dtAllocCrowd());
-    if (dtStatusFailed(i.query->init(i.mesh.get(), 2048)) || !i.crowd->init(kMaxAgents, kMaxAgentRadius, i.mesh.get())) {
-        Clear();
-        return false;
-    }
-    i.polygons = pmesh->npolys;
-    for (NavMeshAgent* a : i.agents) i.place(a);
+    polygons = pmesh->npolys;
     return true;
 }
 

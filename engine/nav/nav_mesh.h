@@ -73,6 +73,9 @@ public:
 private:
     friend class NavMeshAgent;
     struct Impl;
+    // Recast's part: the Detour data of the mesh (freed with dtFree) and its polygon count.
+    static bool buildData(Vector2 min, Vector2 max, const std::vector<NavObstacle>& obstacles,
+                          const NavMeshBuildSettings& settings, unsigned char*& data, int& size, int& polygons);
     bool setDestination(NavMeshAgent* a, const Vector3& target);
     void stop(NavMeshAgent* a);
     bool warp(NavMeshAgent* a, const Vector3& position);

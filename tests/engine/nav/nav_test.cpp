@@ -54,6 +54,31 @@ TEST(NavMesh, ObstaclesAreCarvedWithTheAgentRadius) {
     EXPECT_TRUE(NavMesh::SamplePosition({-5, 0, 0}, hit, 1, 1));
 }
 
+TEST(NavMesh, BuildingTheSameArenaAgainGivesTheSameMeshAndAMovedObstacleANewOne) {
+    auto blocked = [](NavMesh& nav, Vector3 at) {
+        NavMeshHit hit;
+        return !nav.Sample(at, hit, 0.2f, AllAreas::Mask);
+    };
+    WalledArena a;
+    const int polygons = a.nav.polygonCount();
+    ASSERT_TRUE(blocked(a.nav, {0, -2, 0}));
+    // Another world (a round loaded again) with the same arena.
+    WalledArena again;
+    EXPECT_EQ(again.nav.polygonCount(), polygons);
+    EXPECT_TRUE(blocked(again.nav, {0, -2, 0}));
+    EXPECT_FALSE(blocked(again.nav, {5, -2, 0}));
+    // The wall moved: built afresh, not the mesh remembered.
+    again.w.Find("Wall")->transform()->setPosition({5, -1, 0});
+    ASSERT_TRUE(again.nav.BuildArena({-10, -5}, {10, 5}));
+    EXPECT_FALSE(blocked(again.nav, {0, -2, 0}));
+    EXPECT_TRUE(blocked(again.nav, {5, -2, 0}));
+    // And back: the first mesh again.
+    again.w.Find("Wall")->transform()->setPosition({0, -1, 0});
+    ASSERT_TRUE(again.nav.BuildArena({-10, -5}, {10, 5}));
+    EXPECT_TRUE(blocked(again.nav, {0, -2, 0}));
+    EXPECT_EQ(again.nav.polygonCount(), polygons);
+}
+
 TEST(NavMeshAgent, ReachesADestinationRoundAnObstacle) {
     WalledArena a;
     GameObject* o = a.w.CreateGameObject("Agent");
