@@ -54,6 +54,7 @@ struct BodyRec {
     uint64_t order = 0;
     uint64_t stamp = 0;                   // transform change stamp last seen
     Ref<Transform> watched;               // the transform it follows, watched for moves
+    Transform* transform = nullptr;       // the same, for the walks over every record
     int depth = 0;
     bool inWorld = false;
     bool shapeDirty = true;

@@ -152,6 +152,7 @@ void PhysicsWorld::Impl::addCollider(Collider* col) {
         c.object = c.body;
         c.body->colliders.push_back(&c);
         c.body->shapeDirty = true;
+        needsFlush = true;
     } else {
         c.own = makeStandalone(c);
         c.object = c.own.get();
@@ -175,6 +176,7 @@ void PhysicsWorld::Impl::removeCollider(Collider* col, Removal why) {
         auto& list = c.body->colliders;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         c.body->shapeDirty = true;
+        needsFlush = true;
     }
     leavePairs(col, why);
     colliders.erase(it);
@@ -320,6 +322,7 @@ void PhysicsWorld::Impl::applySettings(BodyRec& r, float mass, const btVector3& 
 }
 
 void PhysicsWorld::Impl::addBody(Rigidbody* rb) {
+    needsFlush = true;  // joints waiting for this body may connect now
     auto owned = std::make_unique<BodyRec>();
     BodyRec& r = *owned;
     r.rb = rb;
@@ -386,6 +389,7 @@ void PhysicsWorld::Impl::removeColliderUnchecked(Collider* c) {
 }
 
 void PhysicsWorld::Impl::dropConstraint(JointRec& j) {
+    needsFlush = true;
     if (j.constraint) dynamics->removeConstraint(j.constraint.get());
     j.constraint.reset();
     auto detach = [&](BodyRec* r) {
@@ -457,6 +461,9 @@ void PhysicsWorld::Impl::tryBuild(JointRec& j) {
 }
 
 void PhysicsWorld::Impl::flush() {
+    // Only a shape change, a new body or a joint added or dropped can give this walk work.
+    if (!needsFlush) return;
+    needsFlush = false;
     for (auto& b : bodies)
         if (b->shapeDirty) rebuild(*b);
     for (auto& j : joints)
@@ -521,7 +528,7 @@ void PhysicsWorld::Impl::syncMoved() {
     if (Transform::lastWatchedChangeStamp() == syncedStamp) return;  // nothing moved since the last walk
     syncedStamp = Transform::lastWatchedChangeStamp();
     for (BodyRec* r : recs) {
-        const Transform* t = r->standalone ? r->standalone->collider->transform() : r->rb->transform();
+        const Transform* t = r->transform;
         const uint64_t stamp = t->changeStamp();
         if (stamp != r->stamp) {
             r->stamp = stamp;
@@ -639,7 +646,7 @@ void PhysicsWorld::Impl::afterStep() {
     }
     // Triggers and static colliders carried along by the bodies' objects follow them.
     for (BodyRec* r : recs) {
-        const Transform* t = r->standalone ? r->standalone->collider->transform() : r->rb->transform();
+        const Transform* t = r->transform;
         const uint64_t stamp = t->changeStamp();
         if (stamp != r->stamp && r->standalone) placeFromTransform(*r);
         r->stamp = stamp;
@@ -727,11 +734,13 @@ bool PhysicsWorld::placedPose(const Rigidbody* rb, Vector3& position, Quaternion
 
 void PhysicsWorld::bodyChanged(Rigidbody* rb) {
     if (rb->rec_) rb->rec_->shapeDirty = true;
+    impl_->needsFlush = true;
 }
 
 void PhysicsWorld::addJoint(Joint* j) {
     auto rec = std::make_unique<JointRec>();
     rec->joint = j;
+    impl_->needsFlush = true;
     impl_->joints.push_back(std::move(rec));
 }
 

@@ -148,6 +148,7 @@ struct PhysicsWorld::Impl {
     void insertRec(BodyRec* r) {
         if (!r->watched) {
             Transform* t = r->standalone ? r->standalone->collider->transform() : r->rb->transform();
+            r->transform = t;
             r->watched = t;
             t->Watch(1);
         }
@@ -205,6 +206,7 @@ struct PhysicsWorld::Impl {
     // Rebuilds what changed and connects joints whose bodies are ready; queries also take
     // objects moved by hand.
     void flush();
+    bool needsFlush = true;
     void flushForQuery() {
         flush();
         syncMoved();
