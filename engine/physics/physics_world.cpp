@@ -169,7 +169,7 @@ void PhysicsWorld::Impl::removeCollider(Collider* col, Removal why) {
     ColliderRec& c = *it->second;
     if (c.own) {
         removeFromWorld(c.own.get());
-        eraseRec(c.own.get());
+        eraseRec(c.own.get(), why != Removal::Teardown);
         if (c.body) c.body->triggers.erase(std::remove(c.body->triggers.begin(), c.body->triggers.end(), &c),
                                            c.body->triggers.end());
     } else if (c.body) {
@@ -365,12 +365,12 @@ void PhysicsWorld::Impl::removeBody(Rigidbody* rb, Removal why) {
         auto& rec = colliders.at(c);
         leavePairs(c, why);  // before the record forgets which body the collider had
         rec->body = nullptr;
-        removeColliderUnchecked(c);
+        removeColliderUnchecked(c, why != Removal::Teardown);
     }
     r->colliders.clear();
     r->triggers.clear();
     removeFromWorld(r);
-    eraseRec(r);
+    eraseRec(r, why != Removal::Teardown);
     rb->rec_ = nullptr;
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [r](auto& b) { return b.get() == r; }));
     if (why != Removal::Rebuild) return;
@@ -378,12 +378,12 @@ void PhysicsWorld::Impl::removeBody(Rigidbody* rb, Removal why) {
         if (c->physics_ && !c->destroyRequested()) addCollider(c);
 }
 
-void PhysicsWorld::Impl::removeColliderUnchecked(Collider* c) {
+void PhysicsWorld::Impl::removeColliderUnchecked(Collider* c, bool unwatch) {
     auto it = colliders.find(c);
     if (it == colliders.end()) return;
     if (it->second->own) {
         removeFromWorld(it->second->own.get());
-        eraseRec(it->second->own.get());
+        eraseRec(it->second->own.get(), unwatch);
     }
     colliders.erase(it);
 }

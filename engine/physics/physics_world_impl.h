@@ -157,9 +157,10 @@ struct PhysicsWorld::Impl {
         });
         recs.insert(pos, r);
     }
-    void eraseRec(BodyRec* r) {
+    // While the world is torn down the objects above may be gone already: nothing to unwatch.
+    void eraseRec(BodyRec* r, bool unwatch = true) {
         recs.erase(std::remove(recs.begin(), recs.end(), r), recs.end());
-        if (Transform* t = r->watched.get()) t->Watch(-1);
+        if (Transform* t = r->watched.get(); t && unwatch) t->Watch(-1);
         r->watched.reset();
     }
 
@@ -196,7 +197,7 @@ struct PhysicsWorld::Impl {
     void applySettings(BodyRec& r, float mass, const btVector3& inertia);
     void addBody(Rigidbody* rb);
     void removeBody(Rigidbody* rb, Removal why);
-    void removeColliderUnchecked(Collider* c);
+    void removeColliderUnchecked(Collider* c, bool unwatch);
 
     // ---- joints ----
 
