@@ -123,8 +123,9 @@ void PhysicsWorld::Impl::gatherPairs() {
         key = first.key;
         s.a = first.a;
         s.b = first.b;
-        s.refA = first.a;
-        s.refB = first.b;
+        // The entry mostly held this very pair last step: a handle is only made anew when not.
+        if (!(s.refA == first.a)) s.refA = first.a;
+        if (!(s.refB == first.b)) s.refB = first.b;
         s.trigger = first.trigger;
         s.contacts.clear();
         s.impulse = btVector3(0, 0, 0);
@@ -421,7 +422,13 @@ void PhysicsWorld::Impl::reportContacts() {
         } else {
             std::copy(std::begin(a->second.heard), std::end(a->second.heard), b->second.heard);
             events.push_back({b->first, &b->second, Phase::Stay});
-            nextActive.emplace_back(b->first, withoutContacts(b->second));
+            // The same pair goes on: its kept entry moves over (the handles with it).
+            PairState& kept = a->second;
+            kept.trigger = b->second.trigger;
+            kept.impulse = b->second.impulse;
+            kept.velocityA = b->second.velocityA;
+            kept.velocityB = b->second.velocityB;
+            nextActive.emplace_back(b->first, std::move(kept));
             ++a;
             ++b;
         }
