@@ -37,17 +37,31 @@ float Camera::aspect() const {
     return h > 0 ? static_cast<float>(pixelWidth()) / h : 1.0f;
 }
 
-Matrix4 Camera::worldToCameraMatrix() const {
-    const Matrix4 placement = glm::translate(Matrix4(1), transform()->position()) * glm::mat4_cast(transform()->rotation());
-    return glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(placement);
+const Matrix4& Camera::worldToCameraMatrix() const {
+    const Vector3 position = transform()->position();
+    const Quaternion rotation = transform()->rotation();
+    if (!view_.valid || position != view_.position || rotation != view_.rotation) {
+        // The inverse of a placement without scale: the opposite turn after the opposite move.
+        view_.matrix = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::mat4_cast(glm::conjugate(rotation)) *
+                       glm::translate(Matrix4(1), -position);
+        view_.position = position;
+        view_.rotation = rotation;
+        view_.valid = true;
+    }
+    return view_.matrix;
 }
 
-Matrix4 Camera::projectionMatrix() const {
-    const float a = aspect();
-    if (orthographic)
-        return glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize, nearClipPlane,
-                          farClipPlane);
-    return glm::perspective(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+const Matrix4& Camera::projectionMatrix() const {
+    const Projection::Key key{orthographic, fieldOfView, orthographicSize, nearClipPlane, farClipPlane, aspect()};
+    if (!projection_.valid || !(key == projection_.key)) {
+        const float a = key.aspect;
+        projection_.matrix = orthographic ? glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                                                       orthographicSize, nearClipPlane, farClipPlane)
+                                          : glm::perspective(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+        projection_.key = key;
+        projection_.valid = true;
+    }
+    return projection_.matrix;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

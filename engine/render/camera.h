@@ -37,9 +37,10 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    // Left-handed world to a right-handed GL view (the camera looks down its +Z).
-    Matrix4 worldToCameraMatrix() const;
-    Matrix4 projectionMatrix() const;  // GL clip space
+    // Left-handed world to a right-handed GL view (the camera looks down its +Z). Both are kept
+    // until the camera moves or a setting changes: the HUD projects dozens of points a frame.
+    const Matrix4& worldToCameraMatrix() const;
+    const Matrix4& projectionMatrix() const;  // GL clip space
 
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector3 WorldToViewportPoint(const Vector3& world) const;
@@ -56,6 +57,24 @@ public:
 
 private:
     float aspectOverride_ = 0;
+    struct View {
+        bool valid = false;
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+        Matrix4 matrix{1};
+    };
+    struct Projection {
+        struct Key {
+            bool orthographic;
+            float fieldOfView, orthographicSize, nearClipPlane, farClipPlane, aspect;
+            bool operator==(const Key&) const = default;
+        };
+        bool valid = false;
+        Key key{};
+        Matrix4 matrix{1};
+    };
+    mutable View view_;
+    mutable Projection projection_;
 };
 
 }  // namespace sk

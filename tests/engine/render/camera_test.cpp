@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -59,6 +61,23 @@ TEST_F(CameraPoints, OrthographicIsLinear) {
     expectNear(camera->WorldToScreenPoint({0, 5, 7}), {100, 100, 7});
     expectNear(camera->WorldToScreenPoint({10, -5, 70}), {200, 0, 70});
     expectNear(camera->ViewportToWorldPoint({0.5f, 1, 3}), {0, 5, 3});
+}
+
+// The view and projection are kept between calls: each change must still reach the next point.
+TEST_F(CameraPoints, APointProjectedAgainSeesEveryChangeSinceTheLast) {
+    const Vector3 p{4, 2, 10};
+    expectNear(camera->WorldToScreenPoint(p), {120, 60, 10});
+    camera->transform()->setPosition({4, 2, 0});  // moved: the point is now dead ahead
+    expectNear(camera->WorldToScreenPoint(p), {100, 50, 10});
+    Transform* rig = world.CreateGameObject("Rig")->transform();
+    camera->transform()->SetParent(rig);
+    rig->setPosition({0, -2, 0});  // moved through its parent
+    expectNear(camera->WorldToScreenPoint(p), {100, 60, 10});
+    camera->fieldOfView = 60;  // a setting
+    const float halfHeight = std::tan(glm::radians(30.0f)) * 10;
+    expectNear(camera->WorldToScreenPoint(p), {100, 50 + 50 * 2 / halfHeight, 10});
+    RenderSystem::Find(world)->setScreenSize(100, 100);  // the screen's shape
+    expectNear(camera->WorldToScreenPoint(p + Vector3(halfHeight, 0, 0)), {100, 50 + 50 * 2 / halfHeight, 10});
 }
 
 TEST_F(CameraPoints, RenderTargetSetsTheAspect) {
