@@ -158,18 +158,24 @@ TEST_F(OffscreenScene, RenderTextureReadsBackWhatTheCameraSaw) {
     EXPECT_FLOAT_EQ(copy.GetPixel(16, 16).r, 1);
 }
 
-TEST_F(OffscreenScene, ParticlesBlendOverTheBackground) {
-    for (auto* r : world.FindObjectsOfType<MeshRenderer>()) world.Destroy(r->gameObject());
-    world.Step(1.0f / 60);
-    auto* ps = world.CreateGameObject("Sparks")->AddComponent<ParticleSystem>();
+// One particle that neither moves nor fades, where the system stands.
+void StillParticle(World& world, const char* name, float size, Color color, bool additive, Vector3 at = Vector3(0)) {
+    auto* ps = world.CreateGameObject(name)->AddComponent<ParticleSystem>();
     ps->emissionRate = 0;
     ps->startSpeed = 0;
     ps->shapeRadius = 0;
-    ps->startSize = 4;
+    ps->startSize = size;
     ps->startLifetime = 100;
-    ps->startColor = ps->endColor = {1, 1, 0, 1};
-    ps->additive = true;
+    ps->startColor = ps->endColor = color;
+    ps->additive = additive;
+    ps->transform()->setPosition(at);
     ps->Emit(1);
+}
+
+TEST_F(OffscreenScene, ParticlesBlendOverTheBackground) {
+    for (auto* r : world.FindObjectsOfType<MeshRenderer>()) world.Destroy(r->gameObject());
+    world.Step(1.0f / 60);
+    StillParticle(world, "Sparks", 4, {1, 1, 0, 1}, true);
     const auto px = frame();
     EXPECT_RGB_NEAR(at(px, W, W / 2, H / 2), 255, 255, 255, 3);  // yellow added to blue
     EXPECT_RGB_NEAR(at(px, W, 2, 2), 0, 0, 255, 2);
@@ -182,16 +188,7 @@ TEST_F(OffscreenScene, SeeThroughMeshesAndParticlesLeaveThePictureOpaque) {
     veil.color = {1, 1, 1, 0.5f};
     veil.shading = ShadingMode::Unlit;
     box(&veil, {0, 0, -2}, 1);
-    auto* ps = world.CreateGameObject("Smoke")->AddComponent<ParticleSystem>();
-    ps->emissionRate = 0;
-    ps->startSpeed = 0;
-    ps->shapeRadius = 0;
-    ps->startSize = 3;
-    ps->startLifetime = 100;
-    ps->startColor = ps->endColor = {1, 1, 1, 0.6f};
-    ps->additive = false;
-    ps->transform()->setPosition({-5, 0, 0});
-    ps->Emit(1);
+    StillParticle(world, "Smoke", 3, {1, 1, 1, 0.6f}, false, {-5, 0, 0});
     const Vector3 veilOnScreen = camera->WorldToScreenPoint({0, 0, -2.5f});
     const Vector3 smokeOnScreen = camera->WorldToScreenPoint({-5, 0, 0});
     const int vx = int(veilOnScreen.x), vy = H - 1 - int(veilOnScreen.y);
