@@ -144,9 +144,14 @@ void AIInputHandler::RoamInstruction() {
         RandomMapSearchInstruction();
         return;
     }
-    const sk::Vector3 around(static_cast<float>(sk::Random::Range(-4, 5)), static_cast<float>(sk::Random::Range(-4, 5)), 0);
-    nextPoint_ = reachable(nearest->position() + around);
-    distanceToNextPoint = SquaredDistance(from, nextPoint_);
+    GoNear(nearest->position(), 4);
+}
+
+void AIInputHandler::GoNear(const sk::Vector3& at, int spread) {
+    const sk::Vector3 around(static_cast<float>(sk::Random::Range(-spread, spread + 1)),
+                             static_cast<float>(sk::Random::Range(-spread, spread + 1)), 0);
+    nextPoint_ = reachable(at + around);
+    distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
     send(nextPoint_);
 }
 
@@ -189,10 +194,7 @@ void AIInputHandler::TacticalEvasiveMovement() {
     const bool blind = sight_ && body && shots == shotsAtLastHop_;
     shotsAtLastHop_ = shots;
     if (blind) {
-        const sk::Vector3 around(static_cast<float>(sk::Random::Range(-3, 4)), static_cast<float>(sk::Random::Range(-3, 4)), 0);
-        nextPoint_ = reachable(body->position() + around);
-        distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
-        send(nextPoint_);
+        GoNear(body->position(), 3);
         return;
     }
     // A hop stays within evasionReach of the target: fleeing to the far side of the arena loses
@@ -209,10 +211,7 @@ void AIInputHandler::TacticalEvasiveMovement() {
         RandomMapSearchInstruction();
         return;
     }
-    const sk::Vector3 around(static_cast<float>(sk::Random::Range(-5, 6)), static_cast<float>(sk::Random::Range(-5, 6)), 0);
-    nextPoint_ = reachable(body->position() + around);
-    distanceToNextPoint = SquaredDistance(agentPosition(), nextPoint_);
-    send(nextPoint_);
+    GoNear(body->position(), 5);
 }
 
 void AIInputHandler::LookAround() {

@@ -65,6 +65,8 @@ public:
     void DeliberateGoTOPlaceInstruction(sk::Vector3 position);
     void TacticalEvasiveMovement();
     void RoamInstruction();
+    // Sends the agent to a reachable point within `spread` (whole units, drawn) of `at`.
+    void GoNear(const sk::Vector3& at, int spread);
     void CheckDistanceToNextPoint();
     void AiInstructions();
 
