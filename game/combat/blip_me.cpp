@@ -51,6 +51,19 @@ void BlipMe::OnDied() {
     if (ready_) StartRoutine(MyMeshRenderersBlipOnDeath());
 }
 
+void BlipMe::LookApplied(const sk::MeshRenderer* renderer) {
+    for (size_t i = 0; i < myMeshRenderers_.size(); ++i) {
+        if (myMeshRenderers_[i].get() != renderer) continue;
+        const sk::Material* look = renderer->sharedMaterial.get();
+        if (look) startMaterials_[i] = look->Clone();
+    }
+}
+
+BlipMe* BlipMe::Of(sk::Component* part) {
+    if (!part) return nullptr;
+    return part->transform()->root()->gameObject()->GetComponent<BlipMe>();
+}
+
 void BlipMe::flash(size_t i, const sk::Material* from, float t) {
     sk::MeshRenderer* r = myMeshRenderers_[i].get();
     if (!r) return;

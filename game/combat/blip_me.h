@@ -27,6 +27,11 @@ public:
     void BlipMeshRenderers();
     void OnDied();
     void SimpleBlip();
+    // A look applied to one of the renderers after the flash took its copies (a bought suit,
+    // a roster colour) becomes what the flash fades back to.
+    void LookApplied(const sk::MeshRenderer* renderer);
+    // The BlipMe of the fighter or obstacle a renderer belongs to, or null.
+    static BlipMe* Of(sk::Component* part);
     bool died() const { return died_; }
     size_t rendererCount() const { return myMeshRenderers_.size(); }
     bool ready() const { return ready_; }

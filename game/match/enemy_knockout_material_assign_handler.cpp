@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/combat/blip_me.h"
 #include "game/match/knockout_data.h"
 
 namespace game {
@@ -24,7 +25,10 @@ void EnemyKnockoutMaterialAssignHandler::SetEnemy(int32_t firstSecond) {
     sk::Material* material = knockout->MaterialOf(myId);
     if (!material) return;
     for (auto& renderer : myMeshrenderers)
-        if (renderer) renderer->sharedMaterial = material;
+        if (renderer) {
+            renderer->sharedMaterial = material;
+            if (BlipMe* flash = BlipMe::Of(renderer.get())) flash->LookApplied(renderer.get());
+        }
 }
 
 }  // namespace game

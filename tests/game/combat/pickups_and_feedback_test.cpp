@@ -25,6 +25,8 @@
 #include "game/combat/weapon_settings.h"
 #include "game/combat/weapon_spawn_system.h"
 #include "game/economy/curve_reader.h"
+#include "game/economy/selected_material_setter.h"
+#include "game/economy/shop_item.h"
 #include "game/core/game_event.h"
 #include "tests/game/combat/combat_fixture.h"
 
@@ -231,6 +233,47 @@ TEST_F(CombatExtras, HitFlashFadesBackAndDeathLookStays) {
     Health(f)->Damage(1000, nullptr);
     world.RunSeconds(0.6f);
     EXPECT_EQ(chest->drawnMaterial()->color, world.assets().Find<sk::Material>("DeathLook")->color);
+}
+
+// A suit bought or a roster colour given after the flash took its copies is what every later
+// flash fades back to, however many hits come and whether or not a flash is running.
+TEST_F(CombatExtras, ALookAppliedAfterTheRoundStartsSurvivesItsHitFlashes) {
+    sk::GameObject* f = Spawn({-12, 0.05f, 0});
+    StartRound();
+    ASSERT_TRUE(f->GetComponent<BlipMe>()->ready());
+    auto* chest = f->transform()->Find("Pelvis/Chest")->gameObject()->GetComponent<sk::MeshRenderer>();
+    sk::Material red;
+    red.color = sk::Color{0.8f, 0.1f, 0.1f, 1};
+    sk::Material green;
+    green.color = sk::Color{0.1f, 0.7f, 0.2f, 1};
+    auto* setter = f->AddComponent<SelectedMaterialSetter>();
+    IntValue selected;
+    setter->selectedColor = &selected;
+    setter->myMeshRenderers.emplace_back(chest);
+    ShopItem item;
+    item.ID = 3;
+    selected.Value = 3;
+    struct Case {
+        const char* when;
+        sk::Material* look;
+        bool duringAFlash;
+    };
+    for (const Case& c : {Case{"between hits", &red, false}, Case{"in the middle of a flash", &green, true}}) {
+        SCOPED_TRACE(c.when);
+        if (c.duringAFlash) {
+            Health(f)->Damage(1, nullptr);
+            world.RunFrames(2);
+        }
+        item.itemMat = c.look;
+        setter->SetMaterial(&item);
+        world.RunSeconds(0.3f);
+        EXPECT_EQ(chest->drawnMaterial()->color, c.look->color);
+        for (int hit = 0; hit < 2; ++hit) {
+            Health(f)->Damage(1, nullptr);
+            world.RunSeconds(0.3f);
+            EXPECT_EQ(chest->drawnMaterial()->color, c.look->color) << "after hit " << hit;
+        }
+    }
 }
 
 TEST_F(CombatExtras, GunPulsesFromTheShotThatFindsTheClipLowAndFadesWhenEmpty) {
