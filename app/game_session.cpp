@@ -383,7 +383,10 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
         window.frames = options.frames >= 0 || !window.offscreen ? options.frames
                         : stage                          ? ScreenStage::kFrames
                                                          : kDefaultOffscreenFrames;
-        return RunWindowLoop(world, window, perFrame);
+        const int code = RunWindowLoop(world, window, perFrame);
+        // Closing the window (or the pause menu's Quit) leaves nothing unsaved.
+        if (auto* save = world.assets().Find<game::GameEvent>("OnSaveRequested")) save->Raise();
+        return code;
     }
 
     InstallHeadlessPresentation(world);

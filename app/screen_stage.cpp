@@ -14,6 +14,7 @@
 #include "game/core/value_assets.h"
 #include "game/match/knockout_data.h"
 #include "game/match/knockout_data_handler.h"
+#include "game/match/pause_menu.h"
 #include "game/match/round_end_panel.h"
 #include "game/services/vx_settings.h"
 
@@ -52,7 +53,7 @@ void StartRound(sk::World& world) {
 }  // namespace
 
 const std::vector<std::string>& ScreenNames() {
-    static const std::vector<std::string> names{"consent", "start", "hud", "round-end", "board", "settings", "win", "unlock", "shop"};
+    static const std::vector<std::string> names{"consent", "start", "hud", "pause", "round-end", "board", "settings", "win", "unlock", "shop"};
     return names;
 }
 
@@ -60,7 +61,8 @@ std::vector<std::string> MainTexts(const std::string& screen) {
     if (screen == "consent") return {"Before you play", "Play"};
     if (screen == "start") return {"Damage", "Health", "Income", "Level 3", "1250"};
     if (screen == "hud") return {"Level 3", "1250"};
-    if (screen == "round-end") return {"Knocked out", "\u2620 \u00d7 2"};
+    if (screen == "pause") return {"Paused", "Resume", "Settings", "Quit"};
+    if (screen == "round-end") return {"You were knocked out", "\u2620 \u00d7 2"};
     if (screen == "board") return {"Round won!", "Knockout tournament", "YOU"};
     if (screen == "settings") return {"Settings", "Vibration", "Sound", "Privacy policy", "Close"};
     if (screen == "win") return {"Knockout victory!"};
@@ -116,6 +118,10 @@ void ScreenStage::show(sk::World& world) {
     auto* panel = At(world, "Canvas") ? At(world, "Canvas")->GetComponent<game::RoundEndPanel>() : nullptr;
     if (screen_ == "hud") {
         StartRound(world);
+    } else if (screen_ == "pause") {
+        StartRound(world);
+        if (sk::GameObject* pause = At(world, "Canvas/Pause"))
+            if (auto* menu = pause->GetComponent<game::PauseMenu>()) menu->Pause();
     } else if (screen_ == "round-end") {
         StartRound(world);
         SetInt(world, "RoundKills", 2);

@@ -57,6 +57,8 @@ public:
     void ReleaseAll();
     // Escape was pressed with no panel open to close.
     bool quitRequested() const { return quitRequested_; }
+    // The game asks to quit (a Quit button), after it saved what it must.
+    void RequestQuit() { quitRequested_ = true; }
 
     // Notifications for fingers the UI did not take. Update runs once a frame for every such
     // finger on the screen, also in the frames it went down and up.

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/keyboard_focus.h"
 #include "engine/ui/rect_transform.h"
@@ -63,6 +64,8 @@ template <class F>
 void walkClipped(Transform* t, const Clip& outer, F&& visit) {
     GameObject* o = t->gameObject();
     if (!o->activeInHierarchy()) return;
+    // A hidden group is neither drawn nor touched (nor reached with the keys: they ask the raycast).
+    if (const auto* group = o->GetComponent<CanvasGroup>(); group && !group->shows()) return;
     visit(o, outer);
     const Clip inner = clipOf(o, outer);
     for (Transform* child : t->children()) walkClipped(child, inner, visit);

@@ -24,7 +24,7 @@ public:
     sk::Ref<sk::GameObject> nextButton;
     sk::Ref<KnockoutDataHandler> board;
     std::string wonText = "Round won!";
-    std::string lostText = "Knocked out";
+    std::string lostText = "You were knocked out";
     std::string knockoutText = "Knockout victory!";
 
     void ShowRoundWon();

@@ -7,6 +7,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/keyboard_focus.h"
+#include "game/core/game_event.h"
+#include "game/core/value_assets.h"
 #include "tests/game/services/services_fixture.h"
 
 namespace game::testing {
@@ -80,7 +82,43 @@ TEST_F(KeyboardScreens, EscapeClosesTheSettingsPanelBeforeItQuits) {
     Key("Escape");
     EXPECT_FALSE(Shown("Canvas/Settings/Panel"));
     EXPECT_FALSE(input->quitRequested());
+    // With no panel left, Escape pauses rather than quitting at once.
     Key("Escape");
+    EXPECT_TRUE(Shown("Canvas/Pause/Panel"));
+    EXPECT_FALSE(input->quitRequested());
+}
+
+// Escape opens the pause menu and backs out of it; its Settings opens over it and closes back
+// to it; its Quit saves, then asks to quit.
+TEST_F(KeyboardScreens, EscapePausesAndOnlyTheMenusQuitLeaves) {
+    Run();
+    ASSERT_TRUE(TabTo(std::string(kFirst) + "/Panel/Play"));
+    Key("Space");
+    ASSERT_FALSE(Shown("ConsentScreen/Windows"));
+
+    Key("Escape");
+    ASSERT_TRUE(Shown("Canvas/Pause/Panel"));
+    EXPECT_EQ(world->clock().timeScale, 0);
+    EXPECT_TRUE(Asset<BoolValue>("GamePaused")->Value);
+    Key("Escape");
+    EXPECT_FALSE(Shown("Canvas/Pause/Panel"));
+    EXPECT_EQ(world->clock().timeScale, 1);
+    EXPECT_FALSE(Asset<BoolValue>("GamePaused")->Value);
+    EXPECT_FALSE(input->quitRequested());
+
+    Key("Escape");
+    ASSERT_TRUE(TabTo("Canvas/Pause/Panel/Card/Settings"));
+    Key("Return");
+    ASSERT_TRUE(Shown("Canvas/Settings/Panel"));
+    Key("Escape");
+    EXPECT_FALSE(Shown("Canvas/Settings/Panel"));
+    EXPECT_TRUE(Shown("Canvas/Pause/Panel"));
+
+    int saves = 0;
+    const sk::Connection counting = Asset<GameEvent>("OnSaveRequested")->OnRaise.Add([&] { ++saves; });
+    ASSERT_TRUE(TabTo("Canvas/Pause/Panel/Card/Quit"));
+    Key("Return");
+    EXPECT_EQ(saves, 1);
     EXPECT_TRUE(input->quitRequested());
 }
 

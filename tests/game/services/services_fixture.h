@@ -13,6 +13,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "game/services/persistent_data.h"
 #include "game/services/toggle_controller.h"
 #include "tests/game/core/core_fixture.h"
@@ -53,15 +54,17 @@ public:
         sk::Transform* t = root->transform()->Find(path.substr(slash + 1));
         return t ? t->gameObject() : nullptr;
     }
-    bool Shown(const std::string& path) const {
-        sk::GameObject* o = At(path);
-        return o && o->activeInHierarchy();
+    template <class T>
+    T* Asset(const char* name) const {
+        return world->assets().Find<T>(name);
     }
+    // Active and in no hidden canvas group.
+    bool Shown(const std::string& path) const { return sk::CanvasGroup::Shown(At(path)); }
     // Presses a button that is on screen; a hidden one cannot be pressed.
     void Press(const std::string& path) {
         sk::GameObject* o = At(path);
         ASSERT_NE(o, nullptr) << path;
-        ASSERT_TRUE(o->activeInHierarchy()) << path << " is not on screen";
+        ASSERT_TRUE(sk::CanvasGroup::Shown(o)) << path << " is not on screen";
         auto* button = o->GetComponent<sk::Button>();
         ASSERT_NE(button, nullptr) << path;
         button->Press();
