@@ -97,8 +97,22 @@ bool CameraGroupFollower::Goal(Vector3& position, float& zoom) const {
     }
     const float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
     zoom = std::clamp(needHalfHeight / std::max(1e-3f, tanHalf), minDistance, maxDistance);
-    position = c - forward * zoom;
+    position = keepLeadInView(c, zoom * tanHalf * aspect, zoom * tanHalf) - forward * zoom;
     return true;
+}
+
+// When the group is wider than the farthest view, the heaviest member (the player's fighter)
+// is the one kept whole in view: the centre slides toward it as far as needed.
+Vector3 CameraGroupFollower::keepLeadInView(Vector3 centre, float halfWidth, float halfHeight) const {
+    const CameraGroupMember* lead = nullptr;
+    for (const CameraGroupMember& m : group->members())
+        if (m.target && m.weight > 0 && (!lead || m.weight > lead->weight)) lead = &m;
+    if (!lead) return centre;
+    const Vector3 p = lead->target->position();
+    const float room = lead->radius + margin;
+    if (halfWidth > room) centre.x = std::clamp(centre.x, p.x - (halfWidth - room), p.x + (halfWidth - room));
+    if (halfHeight > room) centre.y = std::clamp(centre.y, p.y - (halfHeight - room), p.y + (halfHeight - room));
+    return centre;
 }
 
 void CameraGroupFollower::applyZoom(float zoom) {

@@ -59,6 +59,7 @@ private:
     Camera* camera() const;
     float currentZoom() const;
     void applyZoom(float zoom);
+    Vector3 keepLeadInView(Vector3 centre, float halfWidth, float halfHeight) const;
 };
 
 }  // namespace sk

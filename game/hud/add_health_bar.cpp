@@ -20,15 +20,18 @@ SK_REFLECT(AddHealthBar) {
 
 namespace {
 
-// The body of the fighter whose health component made this tracker.
-sk::Transform* BodyOwning(const FloatValue* tracker) {
-    for (HealthHandler* h : sk::World::Current().FindObjectsOfType<HealthHandler>()) {
-        if (h->healthTracker() != tracker) continue;
-        if (auto* target = h->GetComponent<ITarget>())
-            if (sk::Transform* body = target->GetMyBodyTarget()) return body;
-        return h->transform();
-    }
+// The fighter whose health component made this tracker.
+HealthHandler* FighterOwning(const FloatValue* tracker) {
+    for (HealthHandler* h : sk::World::Current().FindObjectsOfType<HealthHandler>())
+        if (h->healthTracker() == tracker) return h;
     return nullptr;
+}
+
+sk::Transform* BodyOf(HealthHandler* h) {
+    if (!h) return nullptr;
+    if (auto* target = h->GetComponent<ITarget>())
+        if (sk::Transform* body = target->GetMyBodyTarget()) return body;
+    return h->transform();
 }
 
 }  // namespace
@@ -49,7 +52,10 @@ void AddHealthBar::AddMyTracker(FloatValue* healthValue, sk::Color myColor) {
         writer->SetMeUp();
     }
     bars_.emplace_back(bar);
-    if (followFighters) follows_.push_back({bar, BodyOwning(healthValue)});
+    if (followFighters) {
+        HealthHandler* fighter = FighterOwning(healthValue);
+        follows_.push_back({bar, BodyOf(fighter), fighter});
+    }
     ++healthBarCounter_;
 }
 
@@ -59,8 +65,8 @@ void AddHealthBar::LateUpdate() {
     if (!camera_) return;
     for (Follow& f : follows_) {
         if (!f.bar) continue;
-        if (!f.body) {
-            // The fighter is gone; its bar goes with it.
+        // The fighter is gone or down (its ragdoll lies about): its bar goes with it.
+        if (!f.body || (f.fighter && f.fighter->Dead())) {
             f.bar->SetActive(false);
             continue;
         }

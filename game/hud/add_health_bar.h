@@ -18,6 +18,7 @@ class Camera;
 namespace game {
 
 class FloatValue;
+class HealthHandler;
 
 class AddHealthBar : public sk::Component {
     SK_OBJECT(AddHealthBar, sk::Component)
@@ -37,6 +38,7 @@ private:
     struct Follow {
         sk::Ref<sk::GameObject> bar;
         sk::Ref<sk::Transform> body;
+        sk::Ref<HealthHandler> fighter;
     };
     sk::Ref<sk::RectTransform> startPos_;
     sk::Ref<sk::Camera> camera_;

@@ -12,7 +12,7 @@
 namespace game {
 
 SK_REFLECT(OffscreenFighterArrows) {
-    SK_FIELDS(arrowTemplate, margin, refreshInterval);
+    SK_FIELDS(arrowTemplate, margin, refreshInterval, forThePlayer);
 }
 
 bool OffscreenFighterArrows::EdgePlacement(sk::Vector3 vp, sk::Vector2 screen, float margin, sk::Vector2& at,
@@ -37,7 +37,7 @@ bool OffscreenFighterArrows::EdgePlacement(sk::Vector3 vp, sk::Vector2 screen, f
 void OffscreenFighterArrows::refresh() {
     fighters_.clear();
     for (ITarget* t : world().FindObjectsOfType<ITarget>())
-        if (!t->PlayerOrAi()) fighters_.emplace_back(t);
+        if (t->PlayerOrAi() == forThePlayer) fighters_.emplace_back(t);
 }
 
 int OffscreenFighterArrows::shownCount() const {

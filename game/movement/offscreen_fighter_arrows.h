@@ -1,6 +1,7 @@
 #pragma once
 // Small arrows at the screen's edge for live fighters the camera does not show, each pointing
-// the way to its fighter, so nobody is lost off-screen.
+// the way to its fighter, so nobody is lost off-screen: the opponents, or (an arrow of its own
+// look) the player's fighter.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,6 +22,7 @@ public:
     sk::Ref<sk::GameObject> arrowTemplate;  // a canvas element whose up axis is the arrow's point
     float margin = 48;                      // screen pixels from the edge
     float refreshInterval = 0.5f;           // seconds between looks for new fighters
+    bool forThePlayer = false;              // the player's own fighter instead of its opponents
 
     int shownCount() const;
     // Where the arrow for a point beyond the view goes and the way it points, for a screen of

@@ -1,0 +1,94 @@
+// The player's mark on the shipped game at 540 x 960: "YOU" over the player's fighter in every
+// arena, on screen and under no other control; a health bar no opponent's matches; the bars of
+// fighters knocked out go.
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/combat/health_handler.h"
+#include "game/core/game_event.h"
+#include "game/core/value_assets.h"
+#include "game/hud/add_health_bar.h"
+#include "tests/game/services/services_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class PlayerMark : public ShippedServices {
+protected:
+    void SetUp() override {
+        world->MakeCurrent();
+        sk::RenderSystem::Install(*world)->setScreenSize(540, 960);
+        sk::UiSystem::Install(*world);
+    }
+    // A round of the arena the level leads to, two seconds in (the opponents are in).
+    void PlayRoundAtLevel(int level) {
+        Relaunch();
+        if (Shown("ConsentScreen/Windows/FirstWindow")) Press("ConsentScreen/Windows/FirstWindow/Panel/Play");
+        Asset<IntValue>("PlayerLevel")->MyValue(level);
+        Asset<IntValue>("Onboarding")->MyValue(level == 0 ? 0 : 1);
+        Asset<GameEvent>("OnSaveRequested")->Raise();
+        world->scenes().LoadScene(0);
+        world->RunFrames(3);
+        Asset<BoolValue>("GameStarted")->MyValue(true);
+        Asset<GameEvent>("OnGameStarted")->Raise();
+        world->RunSeconds(2.0f);
+    }
+    sk::Vector2 CentreOf(const std::string& path) {
+        sk::Vector3 c[4];
+        At(path)->GetComponent<sk::RectTransform>()->GetWorldCorners(c);
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+};
+
+TEST_F(PlayerMark, YouIsOverThePlayersFighterOnScreenAndUncoveredInEveryArena) {
+    const char* const others[] = {"Canvas/AutoShoot",      "Canvas/JoystickArea/Background", "Canvas/PauseButton",
+                                  "Canvas/Settings/Open",  "Canvas/TopBar/CoinsPill",        "Canvas/TopBar/Level",
+                                  "SocialScreen/ShareButton"};
+    for (int level = 0; level < 8; ++level) {
+        SCOPED_TRACE("player level " + std::to_string(level));
+        PlayRoundAtLevel(level);
+        ASSERT_TRUE(Shown("Canvas/PlayerMark/Label"));
+        const sk::Vector2 mark = CentreOf("Canvas/PlayerMark/Label");
+        // Whole on the screen (half the pill is 31 px wide at 540 x 960).
+        EXPECT_TRUE(mark.x > 31 && mark.x < 509 && mark.y > 40 && mark.y < 920) << mark.x << ", " << mark.y;
+        // Right over the fighter: above its body, at most a fighter's height or two up (at the
+        // screen's side, slid in by no more than the pill's width).
+        const sk::Vector3 body = sk::Camera::main()->WorldToScreenPoint(At("Player/Pelvis")->transform()->position());
+        EXPECT_NEAR(mark.x, body.x, 40.0f);
+        EXPECT_GT(mark.y, body.y);
+        EXPECT_LT(mark.y - body.y, 160.0f);
+        for (const char* other : others) {
+            if (!Shown(other)) continue;
+            EXPECT_FALSE(At(other)->GetComponent<sk::RectTransform>()->ContainsScreenPoint(mark)) << other << " covers it";
+        }
+    }
+}
+
+TEST_F(PlayerMark, ThePlayersBarIsAColourNoOpponentsIsAndBarsOfTheKnockedOutGo) {
+    PlayRoundAtLevel(2);
+    auto* bars = At("Canvas/HealthBars")->GetComponent<AddHealthBar>();
+    ASSERT_EQ(bars->bars().size(), 4u);
+    const auto fillOf = [](sk::GameObject* bar) { return bar->transform()->Find("Fill")->gameObject()->GetComponent<sk::Image>()->color; };
+    const sk::Color player = At("Player/Pelvis/Chest/Head/Mark")->GetComponent<sk::MeshRenderer>()->drawnMaterial()->color;
+    int players = 0;
+    for (const auto& bar : bars->bars()) players += fillOf(bar.get()) == player;
+    EXPECT_EQ(players, 1) << "the player's colour is the player's alone";
+
+    HealthHandler* opponent = nullptr;
+    for (HealthHandler* h : world->FindObjectsOfType<HealthHandler>())
+        if (!h->playerOrAI) opponent = h;
+    ASSERT_NE(opponent, nullptr);
+    opponent->Damage(100000, nullptr);
+    world->RunFrames(2);
+    int shown = 0;
+    for (const auto& bar : bars->bars()) shown += bar->activeInHierarchy();
+    EXPECT_EQ(shown, 3);
+}
+
+}  // namespace
+}  // namespace game::testing
