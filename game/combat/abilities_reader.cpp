@@ -4,8 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_builder.h"
+#include "game/core/curve_reader.h"
 #include "game/core/value_assets.h"
-#include "game/economy/curve_reader.h"
 
 namespace game {
 
@@ -20,24 +20,11 @@ float AbilitiesReader::GetMyDamage(int32_t level) { return Damage ? Damage->GetM
 int32_t AbilitiesReader::GetMyHealth(int32_t level) { return Health ? Health->GetMyValueCustomInt(level) : 0; }
 int32_t AbilitiesReader::GetMyMoney(int32_t level) { return Money ? Money->GetMyValueCustomInt(level) : 0; }
 
-namespace {
-
-// The opponent's slot in its round, from the spawner's colouring component, read by name so
-// this reader does not depend on the spawner's headers.
-int32_t slotOf(const sk::GameObject& fighter) {
-    for (auto& c : fighter.components()) {
-        if (c->type().name != "EnemyKnockoutMaterialAssignHandler") continue;
-        if (const sk::FieldInfo* f = c->type().findField("firstOrSecond")) {
-            const sk::Json v = f->write(c->type().fromObject(c.get()));
-            if (v.is_number_integer()) return v.get<int32_t>();
-        }
-    }
-    return 0;
+// An opponent nobody gave a slot to fights as the round's first.
+void aiAbilityReader::Start() {
+    const IRoundSlot* slot = GetComponent<IRoundSlot>();
+    ComputeLevels(slot ? slot->RoundSlot() : 0);
 }
-
-}  // namespace
-
-void aiAbilityReader::Start() { ComputeLevels(slotOf(*gameObject())); }
 
 void aiAbilityReader::ComputeLevels(int32_t slot) {
     const int32_t ld = Damage ? Damage->GetMyLevel() : 0;

@@ -9,6 +9,7 @@
 #include "game/combat/bullet_shoot_handler.h"
 #include "game/combat/weapon_list.h"
 #include "game/combat/weapon_settings.h"
+#include "game/core/the_player.h"
 #include "game/core/value_assets.h"
 
 namespace game {
@@ -72,11 +73,7 @@ sk::Vector3 WeaponSpawnSystem::Candidate() {
     }
     const float range = sk::Random::Range(mindistance, 15.0f);
     sk::GameObject* player = nullptr;
-    for (sk::Component* c : world().FindObjectsOfType<sk::Component>())
-        if (c->type().name == "ThePlayer") {
-            player = c->gameObject();
-            break;
-        }
+    if (ThePlayer* marked = world().FindObjectOfType<ThePlayer>()) player = marked->gameObject();
     if (!player) player = world().FindWithTag("Player");
     const sk::Vector3 base = player ? player->transform()->position() : sk::Vector3(0);
     return base + sk::Vector3(r.x * range, r.y * range, 0);

@@ -48,6 +48,14 @@ public:
     virtual int32_t GetMyMoney(int32_t level) = 0;
 };
 
+// An opponent's place in its round (0, 1, 2, ...), set by whoever spawns it; the opponent's
+// strength ramps with it.
+class IRoundSlot {
+public:
+    virtual ~IRoundSlot() = default;
+    virtual int32_t RoundSlot() const = 0;
+};
+
 class ITarget {
 public:
     virtual ~ITarget() = default;

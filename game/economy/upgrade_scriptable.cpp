@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
-#include "game/economy/upgrade_progression_curve.h"
+#include "game/core/upgrade_progression_curve.h"
 
 namespace game {
 

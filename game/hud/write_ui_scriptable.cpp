@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/economy/upgrade_progression_curve.h"
+#include "game/core/upgrade_progression_curve.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/core/contracts.h"
 
 namespace sk {
 class MeshRenderer;
@@ -15,7 +16,7 @@ namespace game {
 
 class KnockoutData;
 
-class EnemyKnockoutMaterialAssignHandler : public sk::Component {
+class EnemyKnockoutMaterialAssignHandler : public sk::Component, public IRoundSlot {
     SK_OBJECT(EnemyKnockoutMaterialAssignHandler, sk::Component)
 public:
     sk::Ref<KnockoutData> knockout;
@@ -24,6 +25,7 @@ public:
     int32_t firstOrSecond = 0;
 
     void SetEnemy(int32_t firstSecond);
+    int32_t RoundSlot() const override { return firstOrSecond; }
 };
 
 }  // namespace game

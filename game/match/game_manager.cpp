@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -10,6 +12,8 @@
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
 #include "game/match/knockout_data.h"
+#include "game/services/ads_manager.h"
+#include "game/services/bk_reward_system.h"
 
 namespace game {
 
@@ -17,11 +21,6 @@ SK_REFLECT(GameManager) {
     SK_FIELDS(OnRoundFinished, OnRoundLost, OnGameWonKnockoutVictory, knockoutData, gameStartedBool, gameOverBool,
               OnKnockoutVictoryBool, onboarding, playerLevel, circleValue, currentVictories);
     SK_METHODS(AddRemoveLiveDeadOponents, OnRoundFinishedCheckForVictory, RestartLevel, OfferCoins, ShowInterstitial);
-}
-
-GameManager::AdHookSet& GameManager::AdHooks() {
-    static AdHookSet hooks;
-    return hooks;
 }
 
 void GameManager::Awake() {
@@ -96,11 +95,18 @@ int GameManager::CheckAllKnockoutSurvivors() const {
 void GameManager::RestartLevel() { world().scenes().LoadScene(0, sk::LoadSceneMode::Single); }
 
 void GameManager::OfferCoins() {
-    if (AdHooks().offerCoins) AdHooks().offerCoins();
+    AdsManager* manager = AdsManager::Instance.get();
+    BKRewardSystem* rewards = manager ? manager->GetComponent<BKRewardSystem>() : nullptr;
+    if (!rewards) {
+        sk::log::Info("OfferCoins: no ad manager with a reward system; no ad");
+        return;
+    }
+    rewards->OfferCoins(100);
 }
 
 void GameManager::ShowInterstitial() {
-    if (AdHooks().showInterstitial) AdHooks().showInterstitial();
+    if (AdsManager* manager = AdsManager::Instance.get()) manager->ShowInterstitial();
+    else sk::log::Info("ShowInterstitial: no ad manager; no ad");
 }
 
 }  // namespace game

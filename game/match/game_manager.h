@@ -2,7 +2,6 @@
 // The round referee: keeps the fighters alive in the round from their health reports and
 // decides the round: lost when the player dies, won when only the player is left, a knockout
 // victory when that was the tournament's last round or the onboarding round.
-#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -35,16 +34,10 @@ public:
     void OnRoundFinishedCheckForVictory();
     int CheckAllKnockoutSurvivors() const;
     void RestartLevel();
-    // The two ad buttons; the ads side plugs its calls in (see AdHooks).
+    // The two ad buttons: a rewarded offer of 100 coins, and a paced interstitial, through the
+    // persistent ad manager; without one (no ad service in this run) they do nothing.
     void OfferCoins();
     void ShowInterstitial();
-
-    // Set once by the ads module when it is linked in; empty hooks do nothing.
-    struct AdHookSet {
-        std::function<void()> offerCoins;
-        std::function<void()> showInterstitial;
-    };
-    static AdHookSet& AdHooks();
 
     const std::vector<sk::Ref<IHealthHandler>>& liveOpponentsInRound() const { return liveOpponentsInRound_; }
     bool measureVIctory() const { return measureVIctory_; }

@@ -18,7 +18,6 @@ SK_REFLECT(WinStandHandler) {
 }
 SK_REFLECT(LevelProgressionUIActivate) { SK_FIELDS(currentRound, dotsHolder); }
 SK_REFLECT(OnboardingCanvasHandler) { SK_FIELDS(onboarding); }
-SK_REFLECT(ThePlayer) {}
 
 void InRoundKillsEndUIPopup::Start() { StartRoutine(Tally()); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the player sees between rounds: the skull tally of the round's kills, the round dots,
-// the onboarding overlay, the win stand under the winner, and the marker on the player.
+// the onboarding overlay and the win stand under the winner.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -55,11 +55,6 @@ public:
     sk::Ref<IntValue> onboarding;
 
     void Start() override;
-};
-
-// Marks the player's fighter; other components look it up.
-class ThePlayer : public sk::Component {
-    SK_OBJECT(ThePlayer, sk::Component)
 };
 
 }  // namespace game

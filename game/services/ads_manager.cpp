@@ -5,11 +5,9 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/services/analytics_service.h"
-#include "game/match/game_manager.h"
 #include "game/services/android_interstitial.h"
 #include "game/services/android_rewarded.h"
 #include "game/services/bk_ads_validator.h"
-#include "game/services/bk_reward_system.h"
 #include "game/services/persistent_data.h"
 
 namespace game {
@@ -20,28 +18,6 @@ SK_REFLECT(AdsManager) {
 }
 
 sk::Ref<AdsManager> AdsManager::Instance;
-
-namespace {
-
-// The round referee's two ad buttons.
-const bool kRefereeHooked = [] {
-    GameManager::AdHooks().offerCoins = [] {
-        AdsManager* manager = AdsManager::Instance.get();
-        BKRewardSystem* rewards = manager ? manager->GetComponent<BKRewardSystem>() : nullptr;
-        if (!rewards) {
-            sk::log::Info("OfferCoins: no ad manager with a reward system; no ad");
-            return;
-        }
-        rewards->OfferCoins(100);
-    };
-    GameManager::AdHooks().showInterstitial = [] {
-        if (AdsManager* manager = AdsManager::Instance.get()) manager->ShowInterstitial();
-        else sk::log::Info("ShowInterstitial: no ad manager; no ad");
-    };
-    return true;
-}();
-
-}  // namespace
 
 void AdsManager::Start() {
     if (!Instance) {

@@ -8,8 +8,8 @@
 #include "engine/core/content.h"
 #include "engine/core/world.h"
 #include "game/combat/weapon_settings.h"
+#include "game/core/upgrade_progression_curve.h"
 #include "game/core/value_assets.h"
-#include "game/economy/upgrade_progression_curve.h"
 #include "game/economy/upgrade_scriptable.h"
 
 namespace skyknock::sim {

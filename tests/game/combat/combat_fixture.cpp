@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/type_builder.h"
 #include "game/combat/abilities_reader.h"
-#include "game/economy/curve_reader.h"
+#include "game/core/curve_reader.h"
 
 namespace game::testing {
 

@@ -2,14 +2,16 @@
 // auto-shoot switch and the victory gun, on the shipped content.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/combat/abilities_reader.h"
 #include "game/combat/auto_shoot_toggle.h"
 #include "game/combat/blip_me.h"
@@ -24,10 +26,11 @@
 #include "game/combat/weapon_list.h"
 #include "game/combat/weapon_settings.h"
 #include "game/combat/weapon_spawn_system.h"
-#include "game/economy/curve_reader.h"
+#include "game/core/curve_reader.h"
+#include "game/core/game_event.h"
+#include "game/core/the_player.h"
 #include "game/economy/selected_material_setter.h"
 #include "game/economy/shop_item.h"
-#include "game/core/game_event.h"
 #include "tests/game/combat/combat_fixture.h"
 
 namespace game::testing {
@@ -60,6 +63,15 @@ public:
     bool CanKnock() override { return knocking; }
 };
 SK_REFLECT(TestKnockable) {}
+
+// Stands for whoever gave the opponent its place in the round.
+class TestRoundSlot : public sk::Component, public IRoundSlot {
+    SK_OBJECT(TestRoundSlot, sk::Component)
+public:
+    int32_t slot = 0;
+    int32_t RoundSlot() const override { return slot; }
+};
+SK_REFLECT(TestRoundSlot) {}
 
 namespace {
 
@@ -165,6 +177,31 @@ TEST_F(CombatExtras, SpawnerNumbersTheListAndSwapsPlacedGunsForUnlockedOnes) {
         for (const sk::Vector3& p : places) atAPlace |= glm::length(p - g->transform()->position()) < 1e-3f;
         EXPECT_TRUE(atAPlace);
     }
+}
+
+// During onboarding a new gun comes down near the player's fighter: the one marked ThePlayer,
+// even with another object wearing the player's tag far off the arena.
+TEST_F(CombatExtras, OnboardingGunsComeDownAroundTheMarkedPlayer) {
+    const sk::Vector3 player{-12, 1, 0};
+    world.CreateGameObject("Fighter")->AddComponent<ThePlayer>()->transform()->setPosition(player);
+    sk::GameObject* decoy = world.CreateGameObject("Decoy");
+    decoy->setTag("Player");
+    decoy->transform()->setPosition({400, 400, 0});
+    auto* onboarding = world.assets().Find<IntValue>("Onboarding");
+    ASSERT_NE(onboarding, nullptr);
+    onboarding->Value = 0;
+    auto* spawner = world.CreateGameObject("Spawner")->AddComponent<WeaponSpawnSystem>();
+    spawner->onboarding = onboarding;
+    std::set<std::pair<float, float>> places;
+    sk::Vector3 sum(0);
+    constexpr int kDraws = 40;
+    for (int i = 0; i < kDraws; ++i) {
+        const sk::Vector3 at = spawner->NavMeshSamplePoint();
+        places.insert({at.x, at.y});
+        sum += at;
+    }
+    EXPECT_GE(places.size(), kDraws / 2u) << "drawn around a point, not the one fallback";
+    EXPECT_LT(glm::length(sum / float(kDraws) - player), 8.0f);
 }
 
 TEST_F(CombatExtras, ObstacleBreaksOnItsLastHit) {
@@ -294,12 +331,14 @@ TEST_F(CombatExtras, GunPulsesFromTheShotThatFindsTheClipLowAndFadesWhenEmpty) {
     }
 }
 
+// The reader finds the slot on its own object when it starts; without one it fights as slot 0.
 TEST(AiAbilityLevels, FollowTheVictoriesBySlot) {
     struct Case {
         int slot, victories, damageLevel, healthLevel, wantDamage, wantHealth;
     };
-    const Case cases[] = {{0, 7, 4, 2, 4, 2},  {1, 7, 4, 2, 9, 7},  {2, 12, 4, 2, 4, 2},
-                          {2, 1, 4, 2, 5, 2},  {2, 1, 4, 3, 5, 4},  {1, -9, 2, 1, 0, 0}, {5, 9, 3, 3, 3, 3}};
+    constexpr int kNoSlot = -100;
+    const Case cases[] = {{0, 7, 4, 2, 4, 2},  {1, 7, 4, 2, 9, 7},  {2, 12, 4, 2, 4, 2}, {2, 1, 4, 2, 5, 2},
+                          {2, 1, 4, 3, 5, 4},  {1, -9, 2, 1, 0, 0}, {5, 9, 3, 3, 3, 3},  {kNoSlot, 7, 4, 2, 4, 2}};
     sk::World world;
     for (const Case& c : cases) {
         auto* damageLevel = world.assets().Create<IntValue>("DamageLevel");
@@ -312,11 +351,13 @@ TEST(AiAbilityLevels, FollowTheVictoriesBySlot) {
         auto* h = world.assets().Create<CurveReader>("H");
         d->level = damageLevel;
         h->level = healthLevel;
-        auto* reader = world.CreateGameObject("Opponent")->AddComponent<aiAbilityReader>();
+        sk::GameObject* opponent = world.CreateGameObject("Opponent");
+        if (c.slot != kNoSlot) opponent->AddComponent<TestRoundSlot>()->slot = c.slot;
+        auto* reader = opponent->AddComponent<aiAbilityReader>();
         reader->Damage = d;
         reader->Health = h;
         reader->currentVictories = wins;
-        reader->ComputeLevels(c.slot);
+        world.RunFrames(1);
         EXPECT_EQ(reader->difficultyLevelDmg(), c.wantDamage) << c.slot << " " << c.victories;
         EXPECT_EQ(reader->difficultyLevelHP(), c.wantHealth) << c.slot << " " << c.victories;
     }

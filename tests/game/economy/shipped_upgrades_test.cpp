@@ -6,9 +6,9 @@
 
 #include "engine/core/content.h"
 #include "engine/core/world.h"
+#include "game/core/curve_reader.h"
+#include "game/core/upgrade_progression_curve.h"
 #include "game/core/value_assets.h"
-#include "game/economy/curve_reader.h"
-#include "game/economy/upgrade_progression_curve.h"
 #include "game/economy/upgrade_scriptable.h"
 #include "tests/support/temp_dir.h"
 

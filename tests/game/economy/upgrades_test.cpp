@@ -5,10 +5,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/core/curve_reader.h"
+#include "game/core/upgrade_progression_curve.h"
 #include "game/core/value_assets.h"
 #include "game/economy/check_upgrade_ability.h"
-#include "game/economy/curve_reader.h"
-#include "game/economy/upgrade_progression_curve.h"
 #include "game/economy/upgrade_scriptable.h"
 
 namespace game {

@@ -9,11 +9,13 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/combat/abilities_reader.h"
+#include "game/core/curve_reader.h"
+#include "game/match/activator_action.h"
 #include "game/match/enemy_knockout_material_assign_handler.h"
 #include "game/match/enemy_spawner.h"
 #include "game/match/object_pooler.h"
 #include "game/match/timer_action.h"
-#include "game/match/activator_action.h"
 #include "game/match/trigger_action.h"
 #include "tests/game/match/match_fixture.h"
 
@@ -106,6 +108,38 @@ TEST_F(Spawning, ARoundPutsThreeColouredOpponentsOnPointsOfTheirOwn) {
         EXPECT_EQ(identity->myMeshrenderers[0]->sharedMaterial.get(), knockout->MaterialOf(identity->myId));
         // Turned round to face into the arena.
         EXPECT_NEAR(std::abs(sk::EulerFromQuaternion(spawner->spawned()[k]->transform()->rotation()).y - 180), 0, 0.01);
+    }
+}
+
+// The difficulty ramp: each opponent's reader takes the slot the spawner gave it, so with a
+// run of victories the second and third opponents are stronger than the first.
+TEST_F(Spawning, OpponentsOfARoundGrowStrongerBySlotWithTheRunOfVictories) {
+    MakeArena(6);
+    auto* damageLevel = MakeInt("DamageLevel", 4);
+    auto* healthLevel = MakeInt("HealthLevel", 2);
+    auto* victories = MakeInt("VictoriesInARow", 3);
+    auto* damage = world->assets().Create<CurveReader>("OpponentDamageReader");
+    auto* health = world->assets().Create<CurveReader>("OpponentHealthReader");
+    damage->level = damageLevel;
+    health->level = healthLevel;
+    {
+        sk::World::WakeBatch batch(*world);
+        auto* reader = enemy->AddComponent<aiAbilityReader>();
+        reader->Damage = damage;
+        reader->Health = health;
+        reader->currentVictories = victories;
+    }
+    EnemySpawner* spawner = MakeSpawner();
+    world->RunSeconds(0.1f);
+    ASSERT_EQ(spawner->spawned().size(), 3u);
+    for (auto& e : spawner->spawned()) e->SetActive(true);  // copies of the stand-in template
+    world->RunFrames(1);                                    // the readers start
+    const std::pair<int, int> want[] = {{4, 2}, {7, 5}, {7, 2}};  // damage and health levels by slot
+    for (size_t k = 0; k < 3; ++k) {
+        auto* reader = spawner->spawned()[k]->GetComponent<aiAbilityReader>();
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->difficultyLevelDmg(), want[k].first) << "slot " << k;
+        EXPECT_EQ(reader->difficultyLevelHP(), want[k].second) << "slot " << k;
     }
 }
 

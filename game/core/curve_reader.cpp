@@ -1,8 +1,8 @@
-#include "game/economy/curve_reader.h"
+#include "game/core/curve_reader.h"
 
 #include "engine/core/type_builder.h"
+#include "game/core/upgrade_progression_curve.h"
 #include "game/core/value_assets.h"
-#include "game/economy/upgrade_progression_curve.h"
 
 namespace game {
 

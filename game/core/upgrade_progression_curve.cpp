@@ -1,4 +1,4 @@
-#include "game/economy/upgrade_progression_curve.h"
+#include "game/core/upgrade_progression_curve.h"
 
 #include <algorithm>
 #include <cmath>
