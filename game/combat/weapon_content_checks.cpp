@@ -1,4 +1,5 @@
-// Content checks for guns: every gun carries its settings, and every weapon-list entry is a gun.
+// Content checks for guns: every listed gun carries its settings, and every weapon-list entry is a gun.
+#include <set>
 #include <string>
 
 #include "engine/core/content_checks.h"
@@ -12,14 +13,26 @@
 namespace game {
 namespace {
 
+// Templates that a weapon list can put into the arena.
+std::set<const sk::GameObject*> listedGuns(sk::World& world) {
+    std::set<const sk::GameObject*> listed;
+    for (WeaponList* list : world.assets().FindAll<WeaponList>())
+        for (const auto& gun : list->weapons)
+            if (gun) listed.insert(gun.get());
+    return listed;
+}
+
+// A gun without settings may only be a base that guns place and give their own settings.
 void checkGunTemplates(sk::World& world, sk::ContentReport& report) {
+    const std::set<const sk::GameObject*> listed = listedGuns(world);
     for (const auto& [path, root] : world.assets().templates()) {
         if (!root) continue;
         for (InitializeWeaponToShoot* gun : root->GetComponentsInChildren<InitializeWeaponToShoot>(true)) {
             const WeaponSettings* s = gun->weaponConfigurationSettings.get();
-            if (!s) report.ErrorInTemplate(*root, "gun \"" + gun->gameObject()->name() +
-                                                      "\" has no settings: InitializeWeaponToShoot.weaponConfigurationSettings is not set");
-            else if (!s->bulletModel)
+            if (!s && listed.count(root))
+                report.ErrorInTemplate(*root, "gun \"" + gun->gameObject()->name() +
+                                                  "\" has no settings: InitializeWeaponToShoot.weaponConfigurationSettings is not set");
+            else if (s && !s->bulletModel)
                 report.ErrorInTemplate(*root, "gun \"" + gun->gameObject()->name() + "\" fires nothing: its settings \"" +
                                                   s->name() + "\" name no bulletModel");
         }
