@@ -135,6 +135,14 @@ void CameraGroupFollower::LateUpdate() {
     Vector3 p;
     float zoom;
     if (!Goal(p, zoom)) return;
+    // The first frame with someone to frame starts framed: no glide in from where the camera
+    // was placed, with the player's fighter off-screen meanwhile.
+    if (!framed_) {
+        framed_ = true;
+        transform()->setPosition(p);
+        applyZoom(zoom);
+        return;
+    }
     const float dt = Time::deltaTime();
     const float k = dampingTime > 0 ? 1 - std::exp(-dt * 3 / dampingTime) : 1;
     const Vector3 now = transform()->position();

@@ -60,6 +60,7 @@ private:
     float currentZoom() const;
     void applyZoom(float zoom);
     Vector3 keepLeadInView(Vector3 centre, float halfWidth, float halfHeight) const;
+    bool framed_ = false;
 };
 
 }  // namespace sk

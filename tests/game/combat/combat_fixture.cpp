@@ -34,7 +34,12 @@ void CombatFixture::SetUp() {
     const char* root = std::getenv("SKYKNOCK_CONTENT");
     content = std::make_unique<sk::Content>(root ? root : "content");
     ASSERT_TRUE(content->Load(world)) << content->errors().front().toString();
-    ASSERT_NE(world.Instantiate(world.assets().FindTemplate("arenas/Arena01")), nullptr);
+    sk::GameObject* arena = world.Instantiate(world.assets().FindTemplate("arenas/Arena01"));
+    ASSERT_NE(arena, nullptr);
+    // The onboarding's guns lie beside the floor's starting places, where these fights stand
+    // their fighters and hand out guns of their own.
+    for (const char* gun : {"GunPlaces/Gun5", "GunPlaces/Gun6"})
+        if (sk::Transform* t = arena->transform()->Find(gun)) t->gameObject()->SetActive(false);
     gameStarted = world.assets().Find<BoolValue>("GameStarted");
     ASSERT_NE(gameStarted, nullptr);
     gameStarted->Value = false;

@@ -12,7 +12,10 @@
 #include "game/combat/health_handler.h"
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
+#include "game/combat/weapon_attach_handler.h"
 #include "game/hud/add_health_bar.h"
+#include "game/hud/gun_pointer.h"
+#include "engine/ui/text.h"
 #include "tests/game/services/services_fixture.h"
 
 namespace game::testing {
@@ -88,6 +91,34 @@ TEST_F(PlayerMark, ThePlayersBarIsAColourNoOpponentsIsAndBarsOfTheKnockedOutGo) 
     int shown = 0;
     for (const auto& bar : bars->bars()) shown += bar->activeInHierarchy();
     EXPECT_EQ(shown, 3);
+}
+
+// The onboarding teaches the loop: unarmed, an arrow beside the fighter points at the nearest
+// free gun and the hint says to fetch it; armed, the arrow goes and the hint says to fight.
+TEST_F(PlayerMark, UnarmedTheArrowPointsAtTheNearestGunAndTheHintSaysToFetchIt) {
+    PlayRoundAtLevel(0);
+    auto* pointer = At("Canvas/GunArrow")->GetComponent<GunPointer>();
+    ASSERT_NE(pointer, nullptr);
+    ASSERT_TRUE(Shown("Canvas/OnboardingHint"));
+    auto* hint = At("Canvas/OnboardingHint")->GetComponent<sk::Text>();
+    EXPECT_EQ(hint->text, pointer->unarmedHint);
+    ASSERT_TRUE(Shown("Canvas/GunArrow/Arrow"));
+    sk::GameObject* gun = pointer->nearestFreeGun();
+    ASSERT_NE(gun, nullptr);
+    // Within a fighter's reach or two of the start: the player is armed at the first push.
+    EXPECT_LT(glm::length(gun->transform()->position() - At("Player/Pelvis")->transform()->position()), 3.0f);
+    sk::Camera* camera = sk::Camera::main();
+    const sk::Vector3 from = camera->WorldToScreenPoint(At("Player/Pelvis")->transform()->position());
+    const sk::Vector3 to = camera->WorldToScreenPoint(gun->transform()->position());
+    const sk::Vector2 arrow = CentreOf("Canvas/GunArrow/Arrow");
+    const sk::Vector2 toGun = glm::normalize(sk::Vector2(to.x - from.x, to.y - from.y));
+    const sk::Vector2 toArrow = glm::normalize(arrow - sk::Vector2(from.x, from.y));
+    EXPECT_GT(glm::dot(toGun, toArrow), 0.99f) << "the arrow stands on the way to the gun";
+
+    At("Player/Pelvis/Chest/WeaponCatcher")->GetComponent<WeaponAttachHandler>()->SetWeaponToAttachmentPoint(gun);
+    world->RunFrames(2);
+    EXPECT_FALSE(Shown("Canvas/GunArrow/Arrow"));
+    EXPECT_EQ(hint->text, pointer->armedHint);
 }
 
 }  // namespace
