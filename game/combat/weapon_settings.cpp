@@ -12,8 +12,8 @@ SK_REFLECT(WeaponSettingsSavable) {
 }
 
 SK_REFLECT(WeaponSettings) {
-    SK_FIELDS(weapon_Id, fireRate, bulletPower, bulletDamage, bulletSpeed, clipSize, bulletModel, unlockLevel, unlocked,
-              reported, unlockProgression);
+    SK_FIELDS(weapon_Id, displayName, fireRate, bulletPower, bulletDamage, bulletSpeed, clipSize, bulletModel, unlockLevel,
+              unlocked, reported, unlockProgression);
     SK_METHODS(ResetMyData);
 }
 

@@ -2,6 +2,7 @@
 // One gun model's numbers, and the part of it that is saved: whether it is unlocked, whether the
 // unlock was announced, and the unlock bar's progress toward it.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/asset.h"
 #include "engine/core/ref.h"
@@ -28,6 +29,7 @@ class WeaponSettings : public sk::Asset, public ISaveDataHolderJson {
     SK_OBJECT(WeaponSettings, sk::Asset)
 public:
     int32_t weapon_Id = 0;  // index in the weapon list, written by the weapon spawner
+    std::string displayName;  // what the screens call it ("Shotgun"); designer data, never saved
     float fireRate = 0.3f;  // seconds between two shots
     float bulletPower = 1000;
     int32_t bulletDamage = 10;

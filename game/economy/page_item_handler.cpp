@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "game/core/value_assets.h"
+#include "game/economy/price_tag.h"
 
 namespace game {
 
@@ -44,6 +45,8 @@ void PageItemHandler::SetConsumable(IProduct* product) {
     if (sk::Image* icon = img_icon.get()) icon->picture = showIcon ? product->MyIconSprite() : spr_LockedIcon.get();
     if (sk::Text* price = txt_price.get()) {
         price->text = showIcon ? "" : std::to_string(product->myPrice());
+        // Greyed while the balance falls short of it.
+        if (auto* tag = GetComponent<PriceTag>()) tag->SetPrice(showIcon ? 0 : product->myPrice());
         if (unlockType == UnlockType::CustomUnlock) price->gameObject()->SetActive(false);
     }
     if (!subscribed_) {

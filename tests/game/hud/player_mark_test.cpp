@@ -12,7 +12,11 @@
 #include "game/combat/health_handler.h"
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
+#include "game/combat/bullet_shoot_handler.h"
+#include "game/combat/initialize_weapon_to_shoot.h"
 #include "game/combat/weapon_attach_handler.h"
+#include "game/combat/weapon_settings.h"
+#include "game/hud/ammo_display.h"
 #include "game/hud/add_health_bar.h"
 #include "game/hud/gun_pointer.h"
 #include "engine/ui/text.h"
@@ -119,6 +123,40 @@ TEST_F(PlayerMark, UnarmedTheArrowPointsAtTheNearestGunAndTheHintSaysToFetchIt) 
     world->RunFrames(2);
     EXPECT_FALSE(Shown("Canvas/GunArrow/Arrow"));
     EXPECT_EQ(hint->text, pointer->armedHint);
+}
+
+// The player's clip on the HUD: the gun's name and rounds left while held, counting down with
+// each shot; a word on pickup and another when it runs dry and the hand is free again.
+TEST_F(PlayerMark, TheHeldGunsClipCountsDownWithCuesOnPickupAndOnEmpty) {
+    PlayRoundAtLevel(0);
+    auto* ammo = At("Canvas/Ammo")->GetComponent<AmmoDisplay>();
+    ASSERT_NE(ammo, nullptr);
+    EXPECT_FALSE(Shown("Canvas/Ammo/Clip"));
+    sk::GameObject* gun = At("Canvas/GunArrow")->GetComponent<GunPointer>()->nearestFreeGun();
+    ASSERT_NE(gun, nullptr);
+    auto* hand = At("Player/Pelvis/Chest/WeaponCatcher")->GetComponent<WeaponAttachHandler>();
+    hand->SetWeaponToAttachmentPoint(gun);
+    world->RunFrames(2);
+    ASSERT_TRUE(Shown("Canvas/Ammo/Clip"));
+    auto* settings = gun->GetComponentInChildren<InitializeWeaponToShoot>(true)->weaponConfigurationSettings.get();
+    ASSERT_NE(settings, nullptr);
+    const std::string name = settings->displayName;
+    const int clip = settings->clipSize;
+    EXPECT_EQ(ammo->clip->text, name + "  " + std::to_string(clip) + " / " + std::to_string(clip));
+    EXPECT_EQ(ammo->cue->text, name + "!");
+    EXPECT_GT(ammo->cue->color.a, 0.5f);
+
+    auto* shooter = gun->GetComponentInChildren<BulletShootHandler>(true);
+    shooter->ShootBullet();
+    world->RunFrames(1);
+    EXPECT_EQ(ammo->clip->text, name + "  " + std::to_string(clip - 1) + " / " + std::to_string(clip));
+    for (int i = 1; i < clip; ++i) shooter->ShootBullet();
+    world->RunFrames(2);
+    EXPECT_FALSE(hand->weaponAttached());
+    EXPECT_FALSE(Shown("Canvas/Ammo/Clip"));
+    EXPECT_EQ(ammo->cue->text, ammo->emptyText);
+    world->RunSeconds(2.0f);
+    EXPECT_EQ(ammo->cue->color.a, 0) << "the word fades";
 }
 
 }  // namespace
