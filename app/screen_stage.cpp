@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
 #include "game/combat/health_handler.h"
 #include "game/core/contracts.h"
 #include "game/core/game_event.h"
@@ -53,7 +54,7 @@ void StartRound(sk::World& world) {
 }  // namespace
 
 const std::vector<std::string>& ScreenNames() {
-    static const std::vector<std::string> names{"consent", "start", "hud", "pause", "round-end", "board", "settings", "win", "unlock", "shop"};
+    static const std::vector<std::string> names{"consent", "start", "hud", "pause", "round-end", "board", "settings", "win", "win-ground", "unlock", "weapons", "shop"};
     return names;
 }
 
@@ -65,7 +66,8 @@ std::vector<std::string> MainTexts(const std::string& screen) {
     if (screen == "round-end") return {"You were knocked out", "\u2620 \u00d7 2"};
     if (screen == "board") return {"Round won!", "Knockout tournament", "YOU"};
     if (screen == "settings") return {"Settings", "Vibration", "Sound", "Privacy policy", "Close"};
-    if (screen == "win") return {"Knockout victory!"};
+    if (screen == "win" || screen == "win-ground") return {"Knockout victory!"};
+    if (screen == "weapons") return {"Next weapon", "Continue"};
     if (screen == "shop") return {"SHOP", "Swipe for more looks"};
     if (screen == "unlock") return {"Continue"};
     return {};
@@ -98,7 +100,8 @@ void ScreenStage::Update(sk::World& world) {
 void ScreenStage::sampleProgress(sk::World& world) {
     if (screen_ == "consent") return;
     SetInt(world, "Coins", 1250);
-    SetInt(world, "PlayerLevel", 3);
+    // The Weapons screen a level short of its next weapon: the bar part way, the weapon named.
+    SetInt(world, "PlayerLevel", screen_ == "weapons" ? 7 : 3);
     SetInt(world, "Onboarding", 1);
     SetInt(world, "DamageLevel", 2);
     SetInt(world, "HealthLevel", 1);
@@ -138,11 +141,17 @@ void ScreenStage::show(sk::World& world) {
     } else if (screen_ == "settings") {
         if (sk::GameObject* s = At(world, "Canvas/Settings"))
             if (auto* v = s->GetComponent<game::VXSettings>()) v->SWITCH_ACTIVITY();
-    } else if (screen_ == "unlock" || screen_ == "shop") {
+    } else if (screen_ == "unlock" || screen_ == "weapons" || screen_ == "shop") {
         std::string problem;
-        if (!OpenScreen(world, screen_, problem)) std::fprintf(stderr, "skyknock: --screen: %s\n", problem.c_str());
-    } else if (screen_ == "win") {
+        if (!OpenScreen(world, screen_ == "weapons" ? "unlock" : screen_, problem))
+            std::fprintf(stderr, "skyknock: --screen: %s\n", problem.c_str());
+    } else if (screen_ == "win" || screen_ == "win-ground") {
         StartRound(world);
+        // "win": the round won in the air, the winner lifted well above the floor first.
+        if (screen_ == "win")
+            if (sk::GameObject* player = world.FindWithTag("Player"))
+                for (sk::Rigidbody* part : player->GetComponentsInChildren<sk::Rigidbody>())
+                    part->setPosition(part->position() + sk::Vector3(0, 6, 0));
         // As the referee announces the tournament's last round won: pay, level up, win scene.
         Raise(world, "OnGameWonKnockoutVictory");
     }

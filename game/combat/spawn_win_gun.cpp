@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "game/combat/gun_pickup_rotation.h"
 #include "game/combat/initialize_weapon_to_shoot.h"
 #include "game/combat/weapon_list.h"
 #include "game/core/value_assets.h"
@@ -26,6 +27,11 @@ void SpawnWinGun::Start() {
                                               transform());
     spawned_ = gun;
     if (auto* init = gun ? gun->GetComponent<InitializeWeaponToShoot>() : nullptr) init->InitializeWeapon();
+    // Shown held, side on: a gun still spinning as a pickup reads as a sliver half the time.
+    if (auto* spin = gun ? gun->GetComponentInChildren<GunPickupRotation>(true) : nullptr) {
+        spin->rotateGun = false;
+        if (spin->gunRotation) spin->gunRotation->setLocalRotation(sk::Quaternion(1, 0, 0, 0));
+    }
 }
 
 }  // namespace game

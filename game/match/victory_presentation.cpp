@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/value_assets.h"
 #include "game/match/activator_action.h"
@@ -13,7 +14,7 @@ namespace game {
 
 SK_REFLECT(InRoundKillsEndUIPopup) { SK_FIELDS(sculls_img, inGameKills, inGameScore, popupSculDelay); }
 SK_REFLECT(WinStandHandler) {
-    SK_FIELDS(myElements);
+    SK_FIELDS(myElements, standDepth, ground);
     SK_METHODS(OnKnockoutVictory);
 }
 SK_REFLECT(LevelProgressionUIActivate) { SK_FIELDS(currentRound, dotsHolder); }
@@ -40,10 +41,32 @@ sk::Routine WinStandHandler::Follow() {
             // The mover sits on the fighter's root, which stays where the fighter was placed;
             // the body it pushes is where the winner really is.
             sk::Transform* body = mover->rb ? mover->rb->transform() : mover->transform();
+            if (!standing_) standOn(body);
             transform()->setPosition(body->position());
             if (myElements && !myElements->activeSelf()) myElements->SetActive(true);
         }
         co_await sk::NextFrame();
+    }
+}
+
+void WinStandHandler::standOn(sk::Transform* body) {
+    standing_ = true;
+    sk::Rigidbody* pelvis = body->gameObject()->GetComponent<sk::Rigidbody>();
+    sk::RaycastHit hit;
+    // Ignore the winner's own limbs: start the ray just under the pelvis's box.
+    const sk::Vector3 from = body->position() + sk::Vector3(0, -0.2f, 0);
+    if (sk::Physics::Raycast(from, {0, -1, 0}, hit, standDepth - 0.2f, ground, sk::QueryTriggerInteraction::Ignore)) {
+        const sk::Vector3 lift(0, standDepth - 0.2f - hit.distance, 0);
+        for (sk::Rigidbody* part : body->root()->gameObject()->GetComponentsInChildren<sk::Rigidbody>()) {
+            part->setPosition(part->position() + lift);
+            part->setVelocity({0, 0, 0});
+        }
+        body->setPosition(body->position() + lift);
+    }
+    // Held on the stand for the scene: the limbs hang from a pelvis that no longer falls or drifts.
+    if (pelvis) {
+        pelvis->setVelocity({0, 0, 0});
+        pelvis->setIsKinematic(true);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/physics/physics_types.h"
 
 namespace sk {
 class GameObject;
@@ -33,11 +34,17 @@ class WinStandHandler : public sk::Component {
     SK_OBJECT(WinStandHandler, sk::Component)
 public:
     sk::Ref<sk::GameObject> myElements;
+    // From the winner's pelvis down to the stand's foot. A winner nearer the ground than this
+    // (the round ended on the floor) is lifted onto the stand; either way it is held there.
+    float standDepth = 2.55f;
+    sk::LayerMask ground = sk::LayerMask::Everything();
 
     void OnKnockoutVictory();
 
 private:
     sk::Routine Follow();
+    void standOn(sk::Transform* body);
+    bool standing_ = false;
 };
 
 class LevelProgressionUIActivate : public sk::Component {
