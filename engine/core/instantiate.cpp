@@ -1,5 +1,6 @@
 // Copying a hierarchy: objects, transforms and every reflected field, with references into
 // the copied hierarchy pointing at the copy.
+#include "engine/core/reflection.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/response_list.h"
 

@@ -14,6 +14,9 @@ namespace game {
 // Only the designer's settings come from content; the rest is set up when the shop starts.
 SK_REFLECT(ShopItem) { SK_FIELDS(ID, Name, Price, item, itemMat, icon, unlocked); }
 
+IntValue* ShopItem::SelectedItem() const { return selectedItem.get(); }
+void ShopItem::SelectedItem(IntValue* value) { selectedItem = value; }
+
 void ShopItem::select() {
     if (selectedItem) selectedItem->MyValue(ID);
     if (S_OnItemSelected) S_OnItemSelected->RaiseShopItem(this);

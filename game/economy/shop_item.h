@@ -4,6 +4,7 @@
 // outlasts the shop screen.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/callback_list.h"
@@ -80,8 +81,9 @@ struct ShopItem : public IProduct {
         OnClickedAction.Add(owner, std::move(action));
     }
     UnlockType MyUnlockedType() const override { return unlockType; }
-    IntValue* SelectedItem() const override { return selectedItem.get(); }
-    void SelectedItem(IntValue* value) override { selectedItem = value; }
+    // Out of line: a handle to IntValue needs the complete type, which this header only names.
+    IntValue* SelectedItem() const override;
+    void SelectedItem(IntValue* value) override;
     bool Unlocked() const override { return unlocked; }
     void Unlocked(bool value) override { unlocked = value; }
     // The model sits at the studio's spawn point, unrotated.

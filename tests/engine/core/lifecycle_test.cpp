@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/reflection.h"
 #include "tests/engine/core/probe.h"
 
 namespace sk::coretest {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_builder.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
