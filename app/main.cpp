@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.window.screenshot,
                    "Write the last frame as PNG (offscreen: after --frames; a window: when it closes)");
     cli.add_option("--screen", options.screen,
-                   "Show one screen with sample progress: consent, start, hud, round-end, board, settings, win, unlock "
-                   "or shop "
+                   "Show one screen with sample progress: consent, start, hud, pause, round-end, board, settings, win, "
+                   "win-ground, unlock, weapons or shop "
                    "(with --offscreen --screenshot FILE, its picture)");
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the autopilot play through the joystick and the screens' buttons (headless: a line per round, a "
