@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 #include "app/screen_stage.h"
 #include "app/shop_tools.h"
+#include "app/wiring_command.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "game/core/value_assets.h"
 #include "game/economy/unlocked_items_scriptable.h"
 #include "engine/core/content.h"
+#include "engine/core/content_wiring.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
@@ -220,6 +222,9 @@ int checkSaved(const fs::path& dataFolder, const fs::path& contentRoot, const Pr
 int checkContent(const fs::path& root) {
     const auto errors = sk::Content::Check(root);
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.toString().c_str());
+    // Loose ends of the event wiring are listed but do not fail the check.
+    for (const auto& w : sk::ContentWiring::Read(root).Warnings())
+        std::fprintf(stderr, "warning: %s\n", w.toString().c_str());
     if (errors.empty()) {
         std::printf("content OK: %s\n", root.string().c_str());
         return 0;
@@ -289,6 +294,7 @@ int RunSession(const SessionOptions& options) {
         return 2;
     }
     if (options.checkContent) return checkContent(contentRoot);
+    if (options.wiring) return ShowWiring(contentRoot, *options.wiring);
 
     // Headless autoplay plays in a fresh folder of its own unless told otherwise: runs with the
     // same seed then repeat, and a player's own progress is left alone.

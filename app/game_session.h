@@ -33,6 +33,7 @@ struct SessionOptions {
     std::string dataDir;
     std::string contentDir;
     bool checkContent = false;
+    std::optional<std::string> wiring;  // --wiring, with the event asset it names (empty: all)
     bool analyticsEvents = false;
     bool autoplay = false;
     bool verbose = false;  // every log line on the terminal, not only warnings and errors

@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for saved progress, consent and the log (default: XDG data folder)");
     cli.add_option("--content", options.contentDir, "Content folder to load (default: ./content)");
     cli.add_flag("--check-content", options.checkContent, "Validate all content, list every problem and exit");
+    std::string wiring;
+    auto* wiringOption = cli.add_option("--wiring", wiring,
+                                        "List every event asset with what raises it and the listeners that answer it; "
+                                        "with ASSET, follow that event's calls to the end of the chain, and exit")
+                             ->expected(0, 1);
     cli.add_flag("--analytics-events", options.analyticsEvents,
                  "List the analytics and attribution events waiting to be sent, and exit");
     cli.add_option("--width", options.window.width, "Window width in pixels")->check(WholeNumber(64, 8192));
@@ -79,5 +84,6 @@ int main(int argc, char** argv) {
                    "Photograph every shop model into DIR as square PNG icons (offscreen), and exit");
     CLI11_PARSE(cli, argc, argv);
     options.seedGiven = seed->count() > 0;
+    if (wiringOption->count() > 0) options.wiring = wiring;
     return skyknock::RunSession(options);
 }

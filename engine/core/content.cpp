@@ -7,6 +7,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/content_checks.h"
+#include "engine/core/content_wiring.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -731,6 +732,7 @@ std::vector<ContentError> Content::Check(const std::filesystem::path& root) {
     // The game's own checks see every scene at once, built and never woken.
     ContentReport report(world, content.assetLocations_, errors);
     RunContentChecks(world, report);
+    for (ContentError& e : ContentWiring::Read(root).Problems()) errors.push_back(std::move(e));
     return errors;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/content_wiring.h"
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -10,6 +11,14 @@
 
 namespace game {
 
+namespace {
+
+// Found by name rather than set in each obstacle; the wiring check knows it by the same name.
+constexpr const char* kDestroyedEvent = "OnObstacleDestroyed";
+[[maybe_unused]] const bool kDestroyedEventNamed = sk::RegisterNamedRaiser(kDestroyedEvent, &DestructableObject::StaticType);
+
+}  // namespace
+
 SK_REFLECT(DestructableObject) {
     SK_FIELDS(health);
     SK_METHODS(HitMe);
@@ -17,7 +26,7 @@ SK_REFLECT(DestructableObject) {
 
 void DestructableObject::Start() {
     gameObject()->setName(std::to_string(sk::Random::Range(10000, 99999)));
-    onObstacleDestroyed_ = world().assets().Find<GameEvent>("OnObstacleDestroyed");
+    onObstacleDestroyed_ = world().assets().Find<GameEvent>(kDestroyedEvent);
     blip_ = GetComponent<BlipMe>();
 }
 

@@ -1,5 +1,6 @@
 #include "game/core/game_event_listeners.h"
 
+#include "engine/core/content_wiring.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 
@@ -25,6 +26,10 @@ sk::Routine GameEventListeners::DelayedResponse(OnDelay onDelay) {
     co_await sk::Seconds(delay);
     onDelay();
 }
+
+// --wiring and the content check follow events to the listeners that name them in "Event".
+[[maybe_unused]] const bool kEventsWired =
+    sk::RegisterEventKind({&GameEvent::StaticType, &GameEventListeners::StaticType, "Event"});
 
 SK_REFLECT(GameEventListeners) {
     using L = GameEventListeners;

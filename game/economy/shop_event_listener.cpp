@@ -1,11 +1,15 @@
 #include "game/economy/shop_event_listener.h"
 
+#include "engine/core/content_wiring.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "game/economy/shop_event.h"
 #include "game/economy/shop_item.h"
 
 namespace game {
+
+[[maybe_unused]] const bool kShopEventsWired =
+    sk::RegisterEventKind({&ShopEvent::StaticType, &ShopEventListener::StaticType, "Event"});
 
 SK_REFLECT(ShopEventListener) {
     SK_FIELDS(delay, Event, OnRaiseShopItem, OnRaiseEmpty, MethodToCall);

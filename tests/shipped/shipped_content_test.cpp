@@ -93,3 +93,27 @@ TEST(ShippedContent, AGameSceneWithAContentErrorStopsTheGame) {
         << r.output;
     EXPECT_NE(r.output.find("skyknock: the content has problems"), std::string::npos) << r.output;
 }
+
+// A won round reaches the saved record through designer wiring only: the referee raises
+// OnRoundFinished, a listener opens the knockout board, whose bookkeeping raises the save
+// request, whose listener saves. --wiring shows that chain in this order.
+TEST(ShippedContent, WiringFollowsAWonRoundToTheSave) {
+    const RunResult r = run("--wiring OnRoundFinished --content " + shippedContent().string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    size_t at = 0;
+    for (const char* step :
+         {"OnRoundFinished (GameEvent, assets/events.json", "GameManager.OnRoundFinished on Referee  (scenes/game.json",
+          "-> KnockoutDataHandler.OnKnockoutOpen on KnockoutBoard", "its target can raise OnSaveRequested (KnockoutDataHandler.triggerSave",
+          "OnSaveRequested (GameEvent, assets/match.json", "GameEventListeners on SaveRequests  (scenes/game.json /objects/0/components/0)",
+          "-> DataCenter.SaveUsingSaveDataHolder on DataCenter"}) {
+        const size_t found = r.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in this order: " << step << "\n" << r.output;
+        at = found;
+    }
+    const RunResult all = run("--wiring --content " + shippedContent().string());
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_NE(all.output.find("OnGameWonKnockoutVictory (GameEvent"), std::string::npos) << all.output;
+    const RunResult unknown = run("--wiring NoSuchEvent --content " + shippedContent().string());
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.output.find("no event asset named \"NoSuchEvent\""), std::string::npos) << unknown.output;
+}

@@ -3,6 +3,7 @@
 // variants that alters a gun shows here, field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json.h"
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/combat/weapon_list.h"

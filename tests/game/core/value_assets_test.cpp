@@ -256,7 +256,9 @@ TEST(SaveJson, CompactWriterBoundsItsDepth) {
     for (int i = 0; i < 100000; ++i) deep = sk::Json::array({std::move(deep)});
     sk::LogCapture log;
     const std::string text = ToCompactJson(deep);
-    EXPECT_EQ(text, std::string(sk::kMaxJsonDepth, '[') + "null" + std::string(sk::kMaxJsonDepth, ']'));
+    std::string expected(sk::kMaxJsonDepth, '[');  // appended: chained + on temporaries trips GCC 12's bounds check
+    expected.append("null").append(sk::kMaxJsonDepth, ']');
+    EXPECT_EQ(text, expected);
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "nested deeper than 256 levels"));
     sk::Json back;
     std::string problem;
