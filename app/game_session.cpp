@@ -19,7 +19,9 @@
 
 #include <fmt/format.h>
 
-#include "app/autopilot.h"
+#include "game/host/content_names.h"
+#include "game/host/pilot_seat.h"
+#include "pilots/autopilot.h"
 #include "game/match/knockout_data_handler.h"
 #include "app/queued_events.h"
 #include "engine/core/callback_list.h"
@@ -66,9 +68,9 @@ std::string Plural(int n, const char* one, const char* many) {
 }
 
 // The buttons on screen, for a report of where the pilot stopped.
-std::string SeenList(sk::World& world) {
+std::string SeenList(const host::PilotView& view) {
     std::string list;
-    for (const SeenButton& b : ScreenHand::Seen(world))
+    for (const host::SeenButton& b : view.buttons())
         list += (list.empty() ? "" : ", ") + std::string("\"") + (b.label.empty() ? b.path : b.label) + "\"";
     return list.empty() ? "no button" : list;
 }
@@ -83,11 +85,11 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
     constexpr double kRoundLimit = 240;   // seconds of play
     constexpr double kScreensLimit = 60;  // seconds from a round's end to the next start screen
     using game::GameEvent;
-    auto* lost = world.assets().Find<GameEvent>("OnRoundLost");
-    auto* won = world.assets().Find<GameEvent>("OnRoundFinished");
-    auto* knockout = world.assets().Find<GameEvent>("OnGameWonKnockoutVictory");
-    auto* kill = world.assets().Find<GameEvent>("OnPlayerKilledAi");
-    auto* started = world.assets().Find<game::BoolValue>("GameStarted");
+    auto* lost = world.assets().Find<GameEvent>(host::names::kOnRoundLost);
+    auto* won = world.assets().Find<GameEvent>(host::names::kOnRoundFinished);
+    auto* knockout = world.assets().Find<GameEvent>(host::names::kOnGameWonKnockoutVictory);
+    auto* kill = world.assets().Find<GameEvent>(host::names::kOnPlayerKilledAi);
+    auto* started = world.assets().Find<game::BoolValue>(host::names::kGameStarted);
     std::string outcome;
     int kills = 0;
     std::vector<sk::Connection> hooks;
@@ -102,23 +104,24 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         world.Step(kDt);
         ++frames;
     };
-    ScreenHand hand;
+    pilots::ScreenHand hand;
+    host::PilotSeat seat;
     if (frames < frameCap) step();  // the start screen is up
     last = ReadProgress(world);
     std::printf("journey starts: %s\n", last.Describe().c_str());
     std::fflush(stdout);
     int status = 0;
     for (int round = 1; round <= options.rounds && frames < frameCap; ++round) {
-        Autopilot pilot(world, Autopilot::Plan::Fight, options.seed + round, &hand);
-        sk::Ref<sk::GameObject> scene = world.Find("Canvas");  // this round's game scene
+        pilots::Autopilot pilot(pilots::Autopilot::Plan::Fight, options.seed + round, &hand);
+        sk::Ref<sk::GameObject> scene = world.Find(host::names::kGameCanvas);  // this round's game scene
         outcome.clear();
         kills = 0;
-        auto* onboardingDone = world.assets().Find<game::IntValue>("Onboarding");
+        auto* onboardingDone = world.assets().Find<game::IntValue>(host::names::kOnboarding);
         const bool onboarding = onboardingDone && onboardingDone->Value == 0;
         double startedAt = -1;
         const double shownAt = world.clock().frameTime;
         while (outcome.empty() && frames < frameCap) {
-            pilot.Update(world);
+            seat.Play(world, pilot);
             step();
             const double now = world.clock().frameTime;
             if (startedAt < 0 && started && started->Value) {
@@ -129,7 +132,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
             if (startedAt >= 0 && now - startedAt > kRoundLimit) outcome = "unfinished";
             if (startedAt < 0 && now - shownAt > kScreensLimit) {
                 std::fprintf(stderr, "autoplay: error: round %d did not start in %.0f s on a screen showing %s\n", round,
-                             kScreensLimit, SeenList(world).c_str());
+                             kScreensLimit, SeenList(seat.view()).c_str());
                 status = 1;
                 break;
             }
@@ -144,7 +147,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         if (outcome == "unfinished") {
             // No end screen comes; a player would quit and start again.
             std::string left;
-            const PilotSight& sight = pilot.lastSight();
+            const pilots::PilotSight sight = pilots::PilotSight::Of(seat.view());
             for (size_t i = 0; i < sight.foes.size(); ++i)
                 left += fmt::format("{}({:.1f}, {:.1f}) {}", left.empty() ? "" : ", ", sight.foes[i].x, sight.foes[i].y,
                                     i < sight.foesArmed.size() && sight.foesArmed[i] ? "armed" : "unarmed");
@@ -154,7 +157,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
                          round, kRoundLimit, kills, left.empty() ? "none seen" : left.c_str(), sight.position.x,
                          sight.position.y, sight.armed ? "armed" : "unarmed", sight.guns.size());
             ++unfinished;
-            pilot.Release(world);
+            seat.Release(world);
             world.scenes().LoadScene(0);
             step();
             last = ReadProgress(world);  // the round's unsaved gains went with it
@@ -164,17 +167,17 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         const double endedAt = world.clock().frameTime;
         // A round that has ended is seen through its end screens even past --frames, so that what
         // it saved is what is printed.
-        while (scene || !world.Find("Canvas")) {
-            pilot.Update(world);
+        while (scene || !world.Find(host::names::kGameCanvas)) {
+            seat.Play(world, pilot);
             step();
             if (world.clock().frameTime - endedAt > kScreensLimit) {
                 std::fprintf(stderr, "autoplay: error: stuck %.0f s after round %d on a screen showing %s\n",
-                             kScreensLimit, round, SeenList(world).c_str());
+                             kScreensLimit, round, SeenList(seat.view()).c_str());
                 status = 1;
                 break;
             }
         }
-        pilot.Release(world);
+        seat.Release(world);
         if (status != 0 || cutIn) break;
         ++played;
         if (outcome.rfind("won", 0) == 0) ++wins;
@@ -351,18 +354,23 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
     }
     world.scenes().LoadScene(0);
 
-    std::unique_ptr<Autopilot> autopilot;
+    std::unique_ptr<pilots::Autopilot> autopilot;
+    host::PilotSeat seat;
     if (options.autoplay) {
-        autopilot = std::make_unique<Autopilot>(world, Autopilot::Plan::Fight, options.seedGiven ? options.seed : 0);
+        autopilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight,
+                                                        options.seedGiven ? options.seed : 0);
         // In a window the journey is played with the mouse alone, as at a desktop.
-        if (!options.headless) autopilot->UseMouse();
+        if (!options.headless) {
+            seat.UseMouse();
+            autopilot->ShareThePointer();
+        }
     }
     std::unique_ptr<IconMaker> iconMaker;
     if (!options.makeIcons.empty()) iconMaker = std::make_unique<IconMaker>(options.makeIcons);
     std::optional<ScreenStage> stage;
     if (!options.screen.empty()) stage.emplace(options.screen);
     const auto perFrame = [&](sk::World& w) {
-        if (autopilot) autopilot->Update(w);
+        if (autopilot) seat.Play(w, *autopilot);
         if (stage) stage->Update(w);
         if (iconMaker) iconMaker->Update(w);
     };
@@ -451,15 +459,15 @@ Progress ReadProgress(sk::World& world) {
         return v ? v->Value : 0;
     };
     Progress p;
-    p.coins = value("Coins");
-    p.level = value("PlayerLevel");
-    p.damage = value("DamageLevel");
-    p.health = value("HealthLevel");
-    p.income = value("MoneyLevel");
-    p.careerKills = value("CareerKills");
-    p.colour = value("SelectedColor");
-    p.headgear = value("SelectedHeadgear");
-    if (auto* items = world.assets().Find<game::UnlockedItemsScriptable>("UnlockedItems")) p.owned = items->UnlockedItems;
+    p.coins = value(host::names::kCoins);
+    p.level = value(host::names::kPlayerLevel);
+    p.damage = value(host::names::kDamageLevel);
+    p.health = value(host::names::kHealthLevel);
+    p.income = value(host::names::kMoneyLevel);
+    p.careerKills = value(host::names::kCareerKills);
+    p.colour = value(host::names::kSelectedColor);
+    p.headgear = value(host::names::kSelectedHeadgear);
+    if (auto* items = world.assets().Find<game::UnlockedItemsScriptable>(host::names::kUnlockedItems)) p.owned = items->UnlockedItems;
     return p;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
+#include "game/host/content_names.h"
 #include "game/combat/health_handler.h"
 #include "game/core/contracts.h"
 #include "game/core/game_event.h"
@@ -46,9 +47,9 @@ void Raise(sk::World& world, const char* name) {
 
 void StartRound(sk::World& world) {
     // As the first touch of the joystick does.
-    if (sk::GameObject* prompt = At(world, "Canvas/StartPrompt")) prompt->SetActive(false);
-    if (auto* b = Asset<game::BoolValue>(world, "GameStarted")) b->MyValue(true);
-    Raise(world, "OnGameStarted");
+    if (sk::GameObject* prompt = At(world, host::names::kStartPrompt)) prompt->SetActive(false);
+    if (auto* b = Asset<game::BoolValue>(world, host::names::kGameStarted)) b->MyValue(true);
+    Raise(world, host::names::kOnGameStarted);
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void ScreenStage::Update(sk::World& world) {
             sk::Transform* body = h->transform();
             if (auto* t = h->GetComponent<game::ITarget>())
                 if (t->GetMyBodyTarget()) body = t->GetMyBodyTarget();
-            if (auto* e = Asset<game::GameEvent>(world, "OnPopupRequested"))
+            if (auto* e = Asset<game::GameEvent>(world, host::names::kOnPopupRequested))
                 e->Raise(int32_t{24}, int32_t{0}, body->position() + sk::Vector3(0, 0.8f, 0));
             break;
         }
@@ -99,47 +100,47 @@ void ScreenStage::Update(sk::World& world) {
 
 void ScreenStage::sampleProgress(sk::World& world) {
     if (screen_ == "consent") return;
-    SetInt(world, "Coins", 1250);
+    SetInt(world, host::names::kCoins, 1250);
     // The Weapons screen a level short of its next weapon: the bar part way, the weapon named.
-    SetInt(world, "PlayerLevel", screen_ == "weapons" ? 7 : 3);
-    SetInt(world, "Onboarding", 1);
-    SetInt(world, "DamageLevel", 2);
-    SetInt(world, "HealthLevel", 1);
-    if (auto* k = Asset<game::KnockoutData>(world, "Knockout")) {
+    SetInt(world, host::names::kPlayerLevel, screen_ == "weapons" ? 7 : 3);
+    SetInt(world, host::names::kOnboarding, 1);
+    SetInt(world, host::names::kDamageLevel, 2);
+    SetInt(world, host::names::kHealthLevel, 1);
+    if (auto* k = Asset<game::KnockoutData>(world, host::names::kKnockout)) {
         k->Chose12RandomEnemies();
         // One round already won, so the board shows earlier knock-outs next to the new ones.
         k->OnRoundWonEliminateDeadOponents();
         k->ChooseRoundEnemies();
     }
-    Raise(world, "OnSaveRequested");
+    Raise(world, host::names::kOnSaveRequested);
     world.scenes().LoadScene(0);
 }
 
 void ScreenStage::show(sk::World& world) {
     if (screen_ == "consent") return;
-    if (sk::GameObject* consent = At(world, "ConsentScreen")) consent->SetActive(false);
-    auto* panel = At(world, "Canvas") ? At(world, "Canvas")->GetComponent<game::RoundEndPanel>() : nullptr;
+    if (sk::GameObject* consent = At(world, host::names::kConsentScreen)) consent->SetActive(false);
+    auto* panel = At(world, host::names::kGameCanvas) ? At(world, host::names::kGameCanvas)->GetComponent<game::RoundEndPanel>() : nullptr;
     if (screen_ == "hud") {
         StartRound(world);
     } else if (screen_ == "pause") {
         StartRound(world);
-        if (sk::GameObject* pause = At(world, "Canvas/Pause"))
+        if (sk::GameObject* pause = At(world, host::names::kPauseMenu))
             if (auto* menu = pause->GetComponent<game::PauseMenu>()) menu->Pause();
     } else if (screen_ == "round-end") {
         StartRound(world);
-        SetInt(world, "RoundKills", 2);
+        SetInt(world, host::names::kRoundKills, 2);
         if (panel) panel->ShowRoundLost();
     } else if (screen_ == "board") {
         StartRound(world);
-        if (sk::GameObject* board = At(world, "KnockoutBoard"))
+        if (sk::GameObject* board = At(world, host::names::kKnockoutBoard))
             if (auto* h = board->GetComponent<game::KnockoutDataHandler>()) {
                 h->calculationDelay = 0.4f;
                 h->OnKnockoutOpen();
             }
-        if (sk::GameObject* view = At(world, "Canvas/Board")) view->SetActive(true);
+        if (sk::GameObject* view = At(world, host::names::kBoardView)) view->SetActive(true);
         if (panel) panel->ShowRoundWon();
     } else if (screen_ == "settings") {
-        if (sk::GameObject* s = At(world, "Canvas/Settings"))
+        if (sk::GameObject* s = At(world, host::names::kSettingsPanel))
             if (auto* v = s->GetComponent<game::VXSettings>()) v->SWITCH_ACTIVITY();
     } else if (screen_ == "unlock" || screen_ == "weapons" || screen_ == "shop") {
         std::string problem;
@@ -149,11 +150,11 @@ void ScreenStage::show(sk::World& world) {
         StartRound(world);
         // "win": the round won in the air, the winner lifted well above the floor first.
         if (screen_ == "win")
-            if (sk::GameObject* player = world.FindWithTag("Player"))
+            if (sk::GameObject* player = world.FindWithTag(host::names::kPlayerTag))
                 for (sk::Rigidbody* part : player->GetComponentsInChildren<sk::Rigidbody>())
                     part->setPosition(part->position() + sk::Vector3(0, 6, 0));
         // As the referee announces the tournament's last round won: pay, level up, win scene.
-        Raise(world, "OnGameWonKnockoutVictory");
+        Raise(world, host::names::kOnGameWonKnockoutVictory);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "game/host/content_names.h"
 #include "game/economy/make_sprite.h"
 #include "game/economy/screen_panel.h"
 
@@ -28,7 +29,7 @@ bool IconMaker::Update(sk::World& world) {
     // A few frames first, so the scene has started and the studio's renderers are in.
     if (++frame_ < 3) return true;
     if (!studio_) {
-        const sk::GameObject* source = world.assets().FindTemplate("shop/IconStudio");
+        const sk::GameObject* source = world.assets().FindTemplate(host::names::kIconStudio);
         if (!source) {
             std::fprintf(stderr, "skyknock: the content has no shop/IconStudio template\n");
             failed_ = done_ = true;
@@ -40,7 +41,7 @@ bool IconMaker::Update(sk::World& world) {
         return true;
     }
     auto* maker = studio_->GetComponentInChildren<game::MakeSprite>();
-    sk::Transform* models = studio_->transform()->Find("Models");
+    sk::Transform* models = studio_->transform()->Find(host::names::kStudioModels);
     if (!maker || !models) {
         failed_ = done_ = true;
         return false;

@@ -19,6 +19,7 @@
 #include "engine/physics/constant_force.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "game/host/content_names.h"
 #include "game/combat/bullet_initializer.h"
 #include "game/combat/bullet_pool.h"
 #include "game/combat/health_handler.h"
@@ -66,14 +67,14 @@ struct GameScene {
         const char* root = std::getenv("SKYKNOCK_CONTENT");
         content = std::make_unique<sk::Content>(root ? root : "content");
         if (!content->Load(world)) std::abort();
-        world.Instantiate(world.assets().FindTemplate("arenas/Arena01"));
-        world.assets().Find<game::BoolValue>("GameStarted")->Value = true;
+        world.Instantiate(world.assets().FindTemplate(host::names::kFirstArena));
+        world.assets().Find<game::BoolValue>(host::names::kGameStarted)->Value = true;
         for (const Vector3& at : kSpawnPoints) {
             sk::GameObject* f = world.Instantiate(world.assets().FindTemplate("fighters/Fighter"), at, {1, 0, 0, 0});
             f->GetComponent<game::HealthHandler>()->INDESTRUCTABLE = true;  // a steady scene to measure
-            chestTransforms.push_back(f->transform()->Find("Pelvis/Chest"));
+            chestTransforms.push_back(f->transform()->Find(host::names::kFighterChest));
         }
-        bulletTemplate = world.assets().FindTemplate("bullets/Bullet");
+        bulletTemplate = world.assets().FindTemplate(host::names::kBulletTemplate);
         world.RunFrames(25, kStep);
         for (sk::Transform* t : chestTransforms) chests.push_back(t->position());
         Refill();

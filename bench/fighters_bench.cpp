@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/autopilot.h"
+#include "game/host/content_names.h"
+#include "game/host/pilot_seat.h"
+#include "pilots/autopilot.h"
 #include "bench/allocation_count.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
@@ -46,7 +48,8 @@ sk::Vector3 ExtraSpawn(int i) {
 struct Round {
     sk::World world;
     std::unique_ptr<sk::Content> content;
-    std::unique_ptr<skyknock::Autopilot> pilot;
+    std::unique_ptr<pilots::Autopilot> pilot;
+    host::PilotSeat seat;
     game::BoolValue* over = nullptr;
     int extra = 0;
     int rounds = 0;
@@ -60,7 +63,7 @@ struct Round {
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
         sk::RenderSystem::Install(world);
-        over = world.assets().Find<game::BoolValue>("GameOver");
+        over = world.assets().Find<game::BoolValue>(host::names::kGameOver);
         begin();
     }
 
@@ -68,16 +71,16 @@ struct Round {
         world.scenes().LoadScene(0);
         world.Step(kFrame);
         for (int i = 0; i < extra; ++i)
-            world.Instantiate(world.assets().FindTemplate("ai/Opponent"), ExtraSpawn(i), sk::Quaternion(1, 0, 0, 0));
-        pilot = std::make_unique<skyknock::Autopilot>(world, skyknock::Autopilot::Plan::Fight, 7 + rounds);
+            world.Instantiate(world.assets().FindTemplate(host::names::kOpponentTemplate), ExtraSpawn(i), sk::Quaternion(1, 0, 0, 0));
+        pilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight, 7 + rounds);
         ++rounds;
     }
 
     void Frame() {
-        pilot->Update(world);
+        seat.Play(world, *pilot);
         world.Step(kFrame);
         if (over && over->Value) {
-            pilot->Release(world);
+            seat.Release(world);
             begin();
         }
     }

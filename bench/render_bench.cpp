@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/autopilot.h"
+#include "game/host/content_names.h"
+#include "game/host/pilot_seat.h"
+#include "pilots/autopilot.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input_system.h"
@@ -143,7 +145,8 @@ namespace {
 struct GameFrame {
     World world;
     std::unique_ptr<Content> content;
-    std::unique_ptr<skyknock::Autopilot> pilot;
+    std::unique_ptr<pilots::Autopilot> pilot;
+    host::PilotSeat seat;
     RenderSystem* renderer = nullptr;
     bool ok = false;
 
@@ -164,12 +167,12 @@ struct GameFrame {
         world.scenes().LoadScene(0);
         world.Step(1.0f / 60);
         for (int i = 0; i < 9; ++i)
-            world.Instantiate(world.assets().FindTemplate("ai/Opponent"), fighters_bench::ExtraSpawn(i),
+            world.Instantiate(world.assets().FindTemplate(host::names::kOpponentTemplate), fighters_bench::ExtraSpawn(i),
                               Quaternion(1, 0, 0, 0));
-        pilot = std::make_unique<skyknock::Autopilot>(world, skyknock::Autopilot::Plan::Fight, 7);
-        auto* over = world.assets().Find<game::BoolValue>("GameOver");
+        pilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight, 7);
+        auto* over = world.assets().Find<game::BoolValue>(host::names::kGameOver);
         for (int i = 0; i < 240 && !(over && over->Value); ++i) {
-            pilot->Update(world);
+            seat.Play(world, *pilot);
             world.Step(1.0f / 60);
             display()->Swap();
             renderer->device()->Finish();

@@ -19,7 +19,9 @@
 
 #include <unistd.h>
 
-#include "app/autopilot.h"
+#include "game/host/content_names.h"
+#include "game/host/pilot_seat.h"
+#include "pilots/pilot_catalog.h"
 #include "app/game_session.h"
 #include "app/simulator/run_pool.h"
 #include "app/simulator/sim_chart.h"
@@ -82,7 +84,8 @@ struct Run {
     std::unique_ptr<sk::Content> content;
     double stepped = 0;
     // The player's hand on the screens, for the whole run: it remembers the shop's prices.
-    std::unique_ptr<ScreenHand> hand;
+    std::unique_ptr<pilots::ScreenHand> hand;
+    host::PilotSeat seat;
 
     bool Open(const SimulateOptions& options, const fs::path& contentRoot, uint64_t seed, std::string* error) {
         if (folder.path.empty()) {
@@ -102,7 +105,7 @@ struct Run {
             return false;
         }
         if (!ApplyOverrides(world, options.overrides, error)) return false;
-        hand = std::make_unique<ScreenHand>(options.spending);
+        hand = std::make_unique<pilots::ScreenHand>(options.spending);
         world.scenes().LoadScene(0);
         InstallHeadlessPresentation(world);
         return true;
@@ -125,38 +128,38 @@ struct Run {
         return {};
     }
 
-    RoundResult PlayRound(int index, int roundNumber, uint64_t seed, double cap) {
+    RoundResult PlayRound(const std::string& pilotName, int index, int roundNumber, uint64_t seed, double cap) {
         using game::GameEvent;
         RoundResult r;
         r.run = index;
         r.round = roundNumber;
-        r.level = ValueOf(world, "PlayerLevel");
-        r.onboarding = ValueOf(world, "Onboarding") == 0;
-        int coinsBefore = ValueOf(world, "Coins");
+        r.level = ValueOf(world, host::names::kPlayerLevel);
+        r.onboarding = ValueOf(world, host::names::kOnboarding) == 0;
+        int coinsBefore = ValueOf(world, host::names::kCoins);
         enum class End { None, Won, Lost, Knockout } end = End::None;
         std::vector<sk::Connection> hooks;
         auto hook = [&](const char* name, auto fn) {
             if (auto* e = world.assets().Find<GameEvent>(name)) hooks.push_back(e->OnRaise.Add(fn));
         };
-        hook("OnRoundLost", [&] { end = End::Lost; });
-        hook("OnRoundFinished", [&] { if (end == End::None) end = End::Won; });
-        hook("OnGameWonKnockoutVictory", [&] { end = End::Knockout; });
-        hook("OnPlayerKilledAi", [&] { ++r.kills; });
-        auto* started = world.assets().Find<game::BoolValue>("GameStarted");
+        hook(host::names::kOnRoundLost, [&] { end = End::Lost; });
+        hook(host::names::kOnRoundFinished, [&] { if (end == End::None) end = End::Won; });
+        hook(host::names::kOnGameWonKnockoutVictory, [&] { end = End::Knockout; });
+        hook(host::names::kOnPlayerKilledAi, [&] { ++r.kills; });
+        auto* started = world.assets().Find<game::BoolValue>(host::names::kGameStarted);
 
-        Autopilot pilot(world, Autopilot::Plan::Fight, seed, hand.get());
-        sk::Ref<sk::GameObject> scene = world.Find("Canvas");  // this round's game scene
+        const std::unique_ptr<host::Pilot> pilot = pilots::MakePilot(pilotName, seed, *hand);
+        sk::Ref<sk::GameObject> scene = world.Find(host::names::kGameCanvas);  // this round's game scene
         double startedAt = -1;
         const double begun = world.clock().frameTime;
         bool capped = false;
         while (end == End::None) {
-            pilot.Update(world);
+            seat.Play(world, *pilot);
             Step();
             const double now = world.clock().frameTime;
             if (startedAt < 0 && started && started->Value) {
                 startedAt = now;
                 r.arena = arena();
-                coinsBefore = ValueOf(world, "Coins");  // after the start screen's spending
+                coinsBefore = ValueOf(world, host::names::kCoins);  // after the start screen's spending
             }
             if ((startedAt >= 0 && now - startedAt >= cap) || (startedAt < 0 && now - begun >= kStartLimit)) {
                 capped = true;
@@ -175,17 +178,17 @@ struct Run {
         // The pilot presses on through the end screens (the board, the win scene, an ad) to the
         // next start screen, as a person would.
         const double ended = world.clock().frameTime;
-        while (!capped && scene && world.clock().frameTime - ended < kScreensLimit) pilot.Update(world), Step();
+        while (!capped && scene && world.clock().frameTime - ended < kScreensLimit) seat.Play(world, *pilot), Step();
         hooks.clear();
-        r.coins = ValueOf(world, "Coins") - coinsBefore;
-        r.damageLevel = ValueOf(world, "DamageLevel");
-        r.healthLevel = ValueOf(world, "HealthLevel");
-        r.moneyLevel = ValueOf(world, "MoneyLevel");
-        pilot.Release(world);
+        r.coins = ValueOf(world, host::names::kCoins) - coinsBefore;
+        r.damageLevel = ValueOf(world, host::names::kDamageLevel);
+        r.healthLevel = ValueOf(world, host::names::kHealthLevel);
+        r.moneyLevel = ValueOf(world, host::names::kMoneyLevel);
+        seat.Release(world);
         // A capped round, or end screens nobody could press through, are left by starting anew.
         if (scene && !capped) {
             std::string shown;
-            for (const SeenButton& b : ScreenHand::Seen(world)) shown += (shown.empty() ? "\"" : ", \"") + b.label + "\"";
+            for (const host::SeenButton& b : seat.view().buttons()) shown += (shown.empty() ? "\"" : ", \"") + b.label + "\"";
             sk::log::Error("simulate: run {} round {}: the end screens were not pressed through in {:.0f} s (showing {})",
                            index, roundNumber, kScreensLimit, shown.empty() ? "no button" : shown);
         }
@@ -208,7 +211,7 @@ int PlayRun(const SimulateOptions& options, const fs::path& contentRoot, int32_t
         return 1;
     }
     for (int round = 1; round <= options.rounds; ++round) {
-        const RoundResult r = run->PlayRound(index, round, seed * 1000003u + static_cast<uint64_t>(round), options.capSeconds);
+        const RoundResult r = run->PlayRound(options.pilot, index, round, seed * 1000003u + static_cast<uint64_t>(round), options.capSeconds);
         if (!WriteAll(out, ToJson(r).dump() + "\n")) return 1;
     }
     if (!WriteAll(out, Json{{"done", index}, {"simulated", run->stepped}}.dump() + "\n")) return 1;
@@ -342,6 +345,10 @@ int SimulateMain(int argc, char** argv) {
     cli.add_option("--json", options.jsonFile, "Write the report and every round as JSON to FILE");
     cli.add_option("--chart", options.chartFile, "Draw win rate and round length by level as a PNG to FILE");
     cli.add_option("--set", sets, "Override designer data for this run: Asset.field=value (repeatable)");
+    std::string pilotNames;
+    for (const std::string& n : pilots::PilotNames()) pilotNames += (pilotNames.empty() ? "" : ", ") + n;
+    cli.add_option("--pilot", options.pilot, "Who plays the runs: " + pilotNames + " (default " + options.pilot + ")")
+        ->check(CLI::IsMember(pilots::PilotNames()));
     cli.add_flag("--quiet", quiet, "No progress bar");
     bool noUpgrades = false;
     cli.add_flag("--no-upgrades", noUpgrades,
@@ -352,7 +359,7 @@ int SimulateMain(int argc, char** argv) {
         return cli.exit(e);
     }
     options.progress = !quiet;
-    if (noUpgrades) options.spending = SpendingPolicy::Nothing();
+    if (noUpgrades) options.spending = pilots::SpendingPolicy::Nothing();
     for (const std::string& text : sets) {
         Override o;
         std::string error;
@@ -396,6 +403,7 @@ int SimulateMain(int argc, char** argv) {
         for (const auto& r : result.rounds) list.push_back(ToJson(r));
         out["seed"] = options.seed;
         out["roundsPerRun"] = options.rounds;
+        out["pilot"] = options.pilot;
         Json sets = Json::array();
         for (const auto& o : options.overrides) sets.push_back(o.asset + "." + o.field + "=" + o.value);
         out["overrides"] = sets;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autopilot.h"
+#include "pilots/screen_hand.h"
 #include "app/simulator/sim_overrides.h"
 #include "app/simulator/sim_report.h"
 
@@ -25,8 +25,10 @@ struct SimulateOptions {
     std::string jsonFile, chartFile;
     std::vector<Override> overrides;
     bool progress = true;
-    // How the simulated players spend their coins (--no-upgrades: not at all).
-    SpendingPolicy spending;
+    // Who plays (pilots::PilotNames()), and how the simulated players spend their coins
+    // (--no-upgrades: not at all).
+    std::string pilot = "autopilot";
+    pilots::SpendingPolicy spending;
 };
 
 struct SimulateResult {

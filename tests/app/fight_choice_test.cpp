@@ -2,16 +2,16 @@
 // opponents without a gun are gone in on rather than hidden from.
 #include <gtest/gtest.h>
 
-#include "app/autopilot.h"
+#include "pilots/autopilot.h"
 #include "engine/core/world.h"
 
-namespace skyknock {
+namespace pilots {
 namespace {
 
 // The pilot arrives wherever it aims for at once: only its choices are under test.
 TEST(FightChoice, AGunThatNeverComesToHandIsLeftForAnother) {
     sk::World world;
-    Autopilot pilot(world, Autopilot::Plan::Fight, 5);
+    Autopilot pilot(Autopilot::Plan::Fight, 5);
     PilotSight s;
     s.arena = {{-12, 1}, {12, 29}};
     const sk::Vector2 walledIn{-1.5f, 1.2f}, other{9, 1.5f};
@@ -40,7 +40,7 @@ TEST(FightChoice, AnArmedPilotGoesInOnOpponentsWithoutGunsHoweverStrong) {
     } cases[] = {{{false, false}, true}, {{false, true}, false}};
     for (const Case& c : cases) {
         sk::World world;
-        Autopilot pilot(world, Autopilot::Plan::Fight, 5);
+        Autopilot pilot(Autopilot::Plan::Fight, 5);
         PilotSight s;
         s.arena = {{-12, 1}, {12, 29}};
         s.armed = true;
@@ -62,4 +62,4 @@ TEST(FightChoice, AnArmedPilotGoesInOnOpponentsWithoutGunsHoweverStrong) {
 }
 
 }  // namespace
-}  // namespace skyknock
+}  // namespace pilots

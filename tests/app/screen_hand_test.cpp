@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/autopilot.h"
+#include "pilots/screen_hand.h"
+#include "tests/app/hand_frames.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
-namespace skyknock {
+namespace pilots {
 namespace {
 
 TEST(ScreenHandReading, LabelsThatLeadOnAndNumbersInTexts) {
@@ -54,13 +55,14 @@ protected:
     bool run(ScreenHand& hand, int frames) {
         bool busy = false;
         for (int i = 0; i < frames; ++i) {
-            busy = hand.Update(world, false);
+            busy = testing::HandFrame(world, seat, hand).busy;
             world.Step(1.0f / 60);
         }
         return busy;
     }
 
     sk::InputSystem* input = nullptr;
+    host::PilotSeat seat;
     std::vector<sk::Connection> connections;
 };
 
@@ -77,7 +79,7 @@ TEST_F(ScreenHandOnScreens, AnUnknownScreenIsLeftByItsWayOutOnceReadAndCoveredBu
     world.Step(1.0f / 60);
 
     std::vector<std::string> seen;
-    for (const SeenButton& b : ScreenHand::Seen(world)) seen.push_back(b.label);
+    for (const host::SeenButton& b : seat.eyes().Look(world).buttons()) seen.push_back(b.label);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"Got it", "Privacy policy", "Shop"}));
 
@@ -103,7 +105,7 @@ TEST_F(ScreenHandOnScreens, ABusyRoundOnlyLooksNowAndThenAndPressesNothingOfItsO
     world.Step(1.0f / 60);
     ScreenHand hand;
     for (int i = 0; i < 300; ++i) {
-        EXPECT_FALSE(hand.Update(world, true));
+        EXPECT_FALSE(testing::HandFrame(world, seat, hand, true).busy);
         world.Step(1.0f / 60);
     }
     EXPECT_EQ(toggles, 0);
@@ -116,20 +118,23 @@ TEST_F(ScreenHandOnScreens, WithTheMouseAloneAPressWaitsUntilTheJoystickIsLetGo)
     ui->LayoutAll();
     world.Step(1.0f / 60);
     ScreenHand hand;
-    hand.UsePointer(0);
+    hand.ShareThePointer();
+    seat.UseMouse();
     bool busy = false;
     for (int i = 0; i < 120; ++i) {
-        busy = hand.Update(world, true);  // the mouse still holds the joystick
+        const ScreenHand::Answer answer = testing::HandFrame(world, seat, hand, true);  // the mouse still holds the joystick
+        busy = answer.busy;
+        EXPECT_FALSE(answer.tap.down);
         world.Step(1.0f / 60);
     }
     EXPECT_TRUE(busy) << "it asks for the joystick to be let go";
     EXPECT_EQ(clicks, 0);
     for (int i = 0; i < 10; ++i) {
-        hand.Update(world, false);
+        testing::HandFrame(world, seat, hand);
         world.Step(1.0f / 60);
     }
     EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
-}  // namespace skyknock
+}  // namespace pilots

@@ -4,7 +4,8 @@
 // screen.
 #include <gtest/gtest.h>
 
-#include "app/autopilot.h"
+#include "pilots/screen_hand.h"
+#include "tests/app/hand_frames.h"
 #include "engine/services/ad_mediation.h"
 #include "engine/services/house_ad_panel.h"
 #include "engine/input/input_system.h"
@@ -18,13 +19,14 @@
 #include "game/match/round_end_panel.h"
 #include "tests/game/services/services_fixture.h"
 
-namespace skyknock {
+namespace pilots {
 namespace {
 
 class Spending : public game::testing::ShippedServices {
 protected:
     void Launch(bool again = false) {
         if (again) RestartWorld();
+        seat = std::make_unique<host::PilotSeat>();
         sk::InputSystem::Install(*world);
         sk::UiSystem::Install(*world);
         sk::RenderSystem::Install(*world);  // the screen's size, as the headless game has it
@@ -32,10 +34,11 @@ protected:
     }
     void Play(ScreenHand& hand, double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            hand.Update(*world, false);
+            testing::HandFrame(*world, *seat, hand);
             world->Step(1.0f / 60);
         }
     }
+    std::unique_ptr<host::PilotSeat> seat;
     int Int(const char* name) { return world->assets().Find<game::IntValue>(name)->Value; }
     void SetCoins(int coins) { world->assets().Find<game::IntValue>("Coins")->MyValue(coins); }
     int CardPrice(const char* card) {
@@ -112,7 +115,7 @@ TEST_F(Spending, ALostRoundGoesOnThroughItsNextButtonAndTheInterstitialIsClosed)
     sk::Ref<sk::GameObject> scene = world->Find("Canvas");
     bool adSeen = false;
     for (int i = 0; i < 20 * 60 && !(adSeen && !hand.presses().empty() && hand.presses().back() != "Next round"); ++i) {
-        hand.Update(*world, false);
+        testing::HandFrame(*world, *seat, hand);
         world->Step(1.0f / 60);
         auto* ads = world->GetSystem<sk::AdMediation>();
         adSeen = adSeen || (ads && ads->panel() && ads->panel()->gameObject()->activeInHierarchy());
@@ -153,4 +156,4 @@ TEST_F(Spending, ALostRoundsSaveHoldsTheRunOfVictoriesCleared) {
 }
 
 }  // namespace
-}  // namespace skyknock
+}  // namespace pilots

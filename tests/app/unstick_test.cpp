@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "app/autopilot.h"
+#include "pilots/autopilot.h"
 #include "engine/core/world.h"
 
-namespace skyknock {
+namespace pilots {
 namespace {
 
 PilotSight Wedged() {
@@ -27,7 +27,7 @@ bool InsideAny(const PilotSight& s, sk::Vector2 p) {
 
 TEST(Unstick, APilotThatDoesNotMoveTowardsItsGoalFliesToAClearSpotForAMoment) {
     sk::World world;
-    Autopilot pilot(world, Autopilot::Plan::Fight, 3);
+    Autopilot pilot(Autopilot::Plan::Fight, 3);
     PilotSight s = Wedged();
     sk::Vector2 escape(NAN);
     double at = 0;
@@ -51,7 +51,7 @@ TEST(Unstick, APilotThatDoesNotMoveTowardsItsGoalFliesToAClearSpotForAMoment) {
 
 TEST(Unstick, APilotOnItsWayIsLeftAlone) {
     sk::World world;
-    Autopilot pilot(world, Autopilot::Plan::Fight, 3);
+    Autopilot pilot(Autopilot::Plan::Fight, 3);
     PilotSight s = Wedged();
     s.obstacles.clear();
     for (int i = 0; i < 6 * 60; ++i) {
@@ -63,4 +63,4 @@ TEST(Unstick, APilotOnItsWayIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace skyknock
+}  // namespace pilots

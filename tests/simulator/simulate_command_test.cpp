@@ -57,6 +57,23 @@ TEST(SimulateCommand, BadOverridesStopTheRunBeforeItStarts) {
     }
 }
 
+TEST(SimulateCommand, APilotIsChosenByNameAndTheDefaultIsTheAutopilot) {
+    sk::testing::TempDir dir;
+    const std::string common = " --quiet --runs 1 --rounds 1 --cap 3 --seed 5 --json ";
+    const auto named = sk::testing::RunSkyknock("simulate --pilot autopilot" + common + (dir / "named.json").string());
+    ASSERT_EQ(named.exitCode, 0) << named.output;
+    const auto plain = sk::testing::RunSkyknock("simulate" + common + (dir / "plain.json").string());
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    const sk::Json a = ReadJson(dir / "named.json"), b = ReadJson(dir / "plain.json");
+    EXPECT_EQ(a["pilot"], "autopilot");
+    EXPECT_EQ(a["roundList"], b["roundList"]);
+    // An unknown pilot is refused before anything plays, with the names there are.
+    const auto unknown = sk::testing::RunSkyknock("simulate --quiet --runs 1 --rounds 1 --pilot nobody");
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_NE(unknown.output.find("nobody"), std::string::npos) << unknown.output;
+    EXPECT_NE(unknown.output.find("autopilot"), std::string::npos) << unknown.output;
+}
+
 TEST(SimulateCommand, AnOverrideReachesThePlay) {
     sk::testing::TempDir dir;
     const std::string common = " --quiet --workers 2 --runs 2 --rounds 1 --cap 3 --seed 3 --json ";

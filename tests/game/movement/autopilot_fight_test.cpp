@@ -3,17 +3,19 @@
 
 #include <vector>
 
-#include "app/autopilot.h"
+#include "pilots/autopilot.h"
 #include "game/core/value_assets.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
+#include "engine/render/render_system.h"
+#include "game/host/pilot_seat.h"
 #include "engine/ui/canvas.h"
 #include "game/core/contracts.h"
 #include "tests/game/movement/fighter_fixture.h"
 
-namespace skyknock {
+namespace pilots {
 namespace {
 
 PilotSight Open(sk::Vector2 at) {
@@ -26,7 +28,7 @@ PilotSight Open(sk::Vector2 at) {
 
 TEST(AutopilotChoices, UnarmedItGoesForTheNearestSafeGun) {
     sk::World world;
-    Autopilot pilot(world, Autopilot::Plan::Fight, 1);
+    Autopilot pilot(Autopilot::Plan::Fight, 1);
     PilotSight s = Open({0, 5});
     s.guns = {{6, 5}, {-3, 5}};
     EXPECT_EQ(pilot.FightGoal(s), sk::Vector2(-3, 5));
@@ -66,7 +68,7 @@ TEST(AutopilotChoices, ItFliesRoundALedgeInTheWay) {
 
 TEST(AutopilotChoices, UnderAnArmedOpponentsGunItKeepsMovingAcrossTheLine) {
     sk::World world;
-    Autopilot pilot(world, Autopilot::Plan::Fight, 7);
+    Autopilot pilot(Autopilot::Plan::Fight, 7);
     PilotSight s = Open({-5, 10});
     s.armed = true;
     s.foes = {{3, 10}};  // the last one: in for the kill
@@ -90,12 +92,14 @@ protected:
         world.random().InitState(seed);
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
+        sk::RenderSystem::Install(world);  // the pilot sees what is drawn
         world.assets().Find<game::IntValue>("Onboarding")->Value = 1;  // a full round of three
         world.scenes().LoadScene(0);
         world.Step(1.0f / 60);
-        Autopilot pilot(world, Autopilot::Plan::Fight, seed);
+        Autopilot pilot(Autopilot::Plan::Fight, seed);
+        host::PilotSeat seat;
         for (int i = 0; i < 6 * 60; ++i) {
-            pilot.Update(world);
+            seat.Play(world, pilot);
             world.Step(1.0f / 60);
         }
         EXPECT_NE(pilot.deflection(), sk::Vector2(0)) << "it steers";
@@ -117,4 +121,4 @@ TEST_F(SeededRound, TheSameSeedPlaysTheSameRound) {
 }
 
 }  // namespace
-}  // namespace skyknock
+}  // namespace pilots

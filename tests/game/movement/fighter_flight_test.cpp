@@ -1,6 +1,8 @@
 // The player's fighter in the shipped game scene, flown through the scene's on-screen joystick:
 // by the autopilot, as `skyknock --autoplay` does, and by a held stick.
-#include "app/autopilot.h"
+#include "engine/render/render_system.h"
+#include "game/host/pilot_seat.h"
+#include "pilots/autopilot.h"
 #include "game/ai/ai_input_handler.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input_system.h"
@@ -24,6 +26,7 @@ protected:
         // As the headless program does: the pilot's finger goes through input and the canvas.
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
+        sk::RenderSystem::Install(world);  // the pilot sees what is drawn
         world.scenes().LoadScene(0);
         world.Step(kFrame);
         // The flight alone: the scene's opponents would shoot and shove.
@@ -40,16 +43,17 @@ protected:
         joystick = world.FindObjectOfType<sk::Joystick>();
         ASSERT_NE(mover, nullptr);
         ASSERT_NE(joystick, nullptr);
-        pilot = std::make_unique<skyknock::Autopilot>(world);
+        pilot = std::make_unique<pilots::Autopilot>();
     }
     // One frame the way the program runs it with --autoplay.
     void PilotFrame() {
-        pilot->Update(world);
+        seat.Play(world, *pilot);
         world.Step(kFrame);
     }
     JoystickPlayerExample* mover = nullptr;
     sk::Joystick* joystick = nullptr;
-    std::unique_ptr<skyknock::Autopilot> pilot;
+    std::unique_ptr<pilots::Autopilot> pilot;
+    host::PilotSeat seat;
 };
 
 TEST_F(FighterFlight, TheMoverFindsTheScenesJoystickAndPushesThePelvis) {
@@ -94,10 +98,12 @@ TEST(FighterReplay, TheSameInputGivesTheSameFlight) {
         world.random().InitState(11);
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
+        sk::RenderSystem::Install(world);
         world.scenes().LoadScene(0);
-        skyknock::Autopilot pilot(world);
+        pilots::Autopilot pilot;
+        host::PilotSeat seat;
         for (int frame = 0; frame < 600; ++frame) {
-            pilot.Update(world);
+            seat.Play(world, pilot);
             world.Step(kFrame);
         }
         std::vector<sk::Vector3> poses;

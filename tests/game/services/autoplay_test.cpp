@@ -2,7 +2,9 @@
 // consent file and queued progress events in the data folder, as a new player's first round.
 #include <gtest/gtest.h>
 
-#include "app/autopilot.h"
+#include "engine/render/render_system.h"
+#include "game/host/pilot_seat.h"
+#include "pilots/autopilot.h"
 #include "engine/core/json.h"
 #include "engine/input/input_system.h"
 #include "engine/services/analytics_service.h"
@@ -19,10 +21,12 @@ using Autoplay = ShippedServices;
 TEST_F(Autoplay, AFreshRunLeavesTheConsentFileAndQueuedProgressEvents) {
     sk::InputSystem::Install(*world);
     sk::UiSystem::Install(*world);
+    sk::RenderSystem::Install(*world);
     Run(1);
-    skyknock::Autopilot pilot(*world);
+    pilots::Autopilot pilot;
+    host::PilotSeat seat;
     for (int i = 0; i < 90; ++i) {
-        pilot.Update(*world);
+        seat.Play(*world, pilot);
         world->Step(1.0f / 60);
     }
     EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, true, true}));
