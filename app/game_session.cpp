@@ -399,7 +399,7 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
                                                          : kDefaultOffscreenFrames;
         const int code = RunWindowLoop(world, window, perFrame);
         // Closing the window (or the pause menu's Quit) leaves nothing unsaved.
-        if (auto* save = world.assets().Find<game::GameEvent>("OnSaveRequested")) save->Raise();
+        if (auto* save = world.assets().Find<game::GameEvent>(host::names::kOnSaveRequested)) save->Raise();
         return code;
     }
 

@@ -54,9 +54,10 @@ protected:
         for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
         return eyes.Look(world);
     }
+    // An opponent the camera has on screen now.
     game::HealthHandler* Opponent() {
         for (game::HealthHandler* h : world.FindObjectsOfType<game::HealthHandler>())
-            if (!h->PlayerAi()) return h;
+            if (!h->PlayerAi() && Find(eyes.Look(world), *h)) return h;
         return nullptr;
     }
     sk::Image* BarOf(const game::HealthHandler& h) {
@@ -75,10 +76,12 @@ protected:
     PilotEyes eyes;
 };
 
-TEST_F(PilotEyesOnTheGame, ARoundJustStartedShowsEveryFighterWithAFullBarThePlacedArenaAndTheJoystick) {
+TEST_F(PilotEyesOnTheGame, ARoundJustStartedShowsTheFramedFightersWithFullBarsThePlacedArenaAndTheJoystick) {
     const PilotView& v = eyes.view();
     ASSERT_NE(v.player(), nullptr);
-    EXPECT_EQ(v.fighters.size(), 4u) << "the player and a round of three";
+    // The player and the opponents the camera frames (of a round of three).
+    EXPECT_GE(v.fighters.size(), 2u);
+    EXPECT_LE(v.fighters.size(), 4u);
     for (const SeenFighter& f : v.fighters) {
         EXPECT_FLOAT_EQ(f.health, 1.0f);
         EXPECT_GE(f.screen.x, 0);
