@@ -1,5 +1,6 @@
 #include "game/hud/gun_pointer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -47,10 +48,11 @@ void GunPointer::LateUpdate() {
     const sk::Vector3 from = camera_->WorldToScreenPoint(body->position());
     const sk::Vector3 to = camera_->WorldToScreenPoint(gun->transform()->position());
     sk::Vector2 d(to.x - from.x, to.y - from.y);
-    if (glm::length(d) < 1e-3f) d = {0, 1};
-    d = glm::normalize(d);
+    const float apart = glm::length(d);
+    d = apart < 1e-3f ? sk::Vector2(0, 1) : d / apart;
     const sk::Canvas* canvas = GetComponentInParent<sk::Canvas>();
-    const float reach = distance * (canvas ? canvas->scaleFactor() : 1.0f);
+    // Halfway to a gun nearer than that, so the arrow never sits on the gun it points at.
+    const float reach = std::min(distance * (canvas ? canvas->scaleFactor() : 1.0f), apart * 0.5f);
     arrow->transform()->setPosition({from.x + d.x * reach, from.y + d.y * reach, 0});
     arrow->transform()->setRotation(sk::QuaternionFromEuler({0, 0, glm::degrees(std::atan2(-d.x, d.y))}));
 }

@@ -118,6 +118,8 @@ TEST_F(PlayerMark, UnarmedTheArrowPointsAtTheNearestGunAndTheHintSaysToFetchIt) 
     const sk::Vector2 toGun = glm::normalize(sk::Vector2(to.x - from.x, to.y - from.y));
     const sk::Vector2 toArrow = glm::normalize(arrow - sk::Vector2(from.x, from.y));
     EXPECT_GT(glm::dot(toGun, toArrow), 0.99f) << "the arrow stands on the way to the gun";
+    EXPECT_LT(glm::length(arrow - sk::Vector2(from.x, from.y)), glm::length(sk::Vector2(to.x - from.x, to.y - from.y)))
+        << "short of the gun, never over it";
 
     At("Player/Pelvis/Chest/WeaponCatcher")->GetComponent<WeaponAttachHandler>()->SetWeaponToAttachmentPoint(gun);
     world->RunFrames(2);
