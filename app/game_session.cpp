@@ -26,6 +26,7 @@
 #include "app/queued_events.h"
 #include "engine/core/callback_list.h"
 #include "game/core/game_event.h"
+#include "game/core/save_keeper.h"
 #include "game/core/value_assets.h"
 #include "game/economy/unlocked_items_scriptable.h"
 #include "engine/core/content.h"
@@ -341,6 +342,11 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
 
     sk::World world;
     world.setPreferences(preferences.get());
+    // However the run ends, it ends as a quit: the scenes close while the save store is there.
+    struct QuitOnReturn {
+        sk::World& world;
+        ~QuitOnReturn() { game::QuitGame(world); }
+    } quit{world};
     world.random().InitState(options.seedGiven ? options.seed : std::random_device{}());
     // Runs without a screen count calendar time on the simulated clock, so they repeat.
     sk::WallClock::Install(world, options.headless || options.window.offscreen ? sk::WallClock::Source::Simulated

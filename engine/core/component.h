@@ -65,7 +65,9 @@ public:
     virtual void OnTriggerExit(Collider*) {}
 
     // Engine hook: the object was asked to be destroyed (the real destruction comes at the end
-    // of the frame). Engine systems use it to leave the physics world at once.
+    // of the frame). Engine systems use it to leave the physics world at once; a component whose
+    // last act must reach others does it here, where everything else is still there, even when
+    // a whole scene goes.
     virtual void OnDestroyRequested() {}
     // Engine hook: the object or this component stopped or started taking part in the world
     // (active in hierarchy and enabled). Called around OnEnable / OnDisable.

@@ -1,6 +1,7 @@
 #include "engine/core/json.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,8 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    BoundedBuilder(Json& out, int maxDepth) : dom_(out, /*allow_exceptions=*/false), maxDepth_(maxDepth) {}
+    BoundedBuilder(Json& out, const JsonParseOptions& options)
+        : dom_(out, /*allow_exceptions=*/false), maxDepth_(options.maxDepth), uniqueKeys_(options.rejectDuplicateKeys) {}
 
     bool null() { return scalar() && dom_.null(); }
     bool boolean(bool v) { return scalar() && dom_.boolean(v); }
@@ -31,6 +33,10 @@ public:
     bool start_object(std::size_t n) { return open(true) && dom_.start_object(n); }
     bool key(string_t& k) {
         frames_.back().key = k;
+        if (uniqueKeys_ && !frames_.back().keys.insert(k).second) {
+            fail(0, "the member \"" + k + "\" is given twice");
+            return false;
+        }
         return dom_.key(k);
     }
     bool end_object() { return close() && dom_.end_object(); }
@@ -55,6 +61,7 @@ private:
         bool object;
         size_t index = 0;  // the next element's index, in a list
         std::string key;   // the current member's name, in an object
+        std::set<std::string> keys;  // the names so far, when duplicates are refused
     };
 
     // A value in a list moves the list's index on once it is complete; the index of the value
@@ -101,6 +108,7 @@ private:
 
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
     int maxDepth_;
+    bool uniqueKeys_;
     std::vector<Frame> frames_;
     bool failed_ = false;
     JsonParseError error_;
@@ -110,7 +118,7 @@ private:
 
 bool ParseJson(std::string_view text, Json& out, JsonParseError& error, const JsonParseOptions& options) {
     out = Json();
-    BoundedBuilder builder(out, options.maxDepth);
+    BoundedBuilder builder(out, options);
     bool ok = false;
     try {
         ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json,

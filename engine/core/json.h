@@ -17,6 +17,8 @@ inline constexpr int kMaxJsonDepth = 256;
 struct JsonParseOptions {
     bool ignoreComments = false;
     int maxDepth = kMaxJsonDepth;
+    // A member name given twice in one object is an error (otherwise the last one is taken).
+    bool rejectDuplicateKeys = false;
 };
 
 struct JsonParseError {

@@ -10,11 +10,48 @@
 namespace sk {
 namespace {
 
+constexpr const char* kNow = "CAST(strftime('%s', 'now') AS INTEGER)";
+
+// `written`: when the row was last written, seconds since 1970; added to files made before it
+// was kept, and null in their old rows.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS preferences ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL,"
-    " value NOT NULL)";
+    " value NOT NULL,"
+    " written INTEGER)";
+
+// How long a read waits for another program that holds the file, at most: short enough for a
+// frame, long enough for a commit of our size to finish.
+constexpr int kReadWaitMilliseconds = 20;
+
+Preferences::WriteFailure FailureOf(int extendedCode) {
+    switch (extendedCode & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Preferences::WriteFailure::Busy;
+        case SQLITE_FULL: return Preferences::WriteFailure::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN: return Preferences::WriteFailure::ReadOnly;
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return Preferences::WriteFailure::DiskError;
+        default: return Preferences::WriteFailure::Other;
+    }
+}
+
+bool HasColumn(sqlite3* db, const char* column) {
+    sqlite3_stmt* statement = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('preferences')", -1, &statement, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (name && std::string_view(name) == column) found = true;
+        }
+    sqlite3_finalize(statement);
+    return found;
+}
 
 // sqlite binds a null pointer as SQL NULL, which would turn the empty key into no key.
 const char* TextOf(std::string_view text) { return text.data() != nullptr ? text.data() : ""; }
@@ -48,9 +85,10 @@ struct Preferences::Statements {
     sqlite3_stmt* keys = nullptr;
     sqlite3_stmt* copy = nullptr;
     sqlite3_stmt* same = nullptr;
+    sqlite3_stmt* written = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* statement : {upsert, select, has, remove, removeAll, keys, copy, same})
+        for (sqlite3_stmt* statement : {upsert, select, has, remove, removeAll, keys, copy, same, written})
             sqlite3_finalize(statement);
     }
 };
@@ -68,6 +106,9 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& dbFi
         if (ec) return fail("cannot create folder '" + dbFile.parent_path().string() + "': " + ec.message());
     }
 
+    std::error_code sizeError;
+    const bool wasEmpty = std::filesystem::is_regular_file(dbFile, sizeError) &&
+                          std::filesystem::file_size(dbFile, sizeError) == 0 && !sizeError;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(dbFile.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -84,8 +125,8 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& dbFi
     // WAL with FULL sync: each commit is fsynced before the setter returns, and a torn
     // write at the tail of the log is discarded on the next open rather than trusted.
     char* message = nullptr;
+    sqlite3_busy_handler(raw, &Preferences::OnBusy, prefs.get());
     rc = sqlite3_exec(raw,
-                      "PRAGMA busy_timeout = 2000;"
                       "PRAGMA journal_mode = WAL;"
                       "PRAGMA synchronous = FULL;",
                       nullptr, nullptr, &message);
@@ -95,6 +136,15 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& dbFi
         sqlite3_free(message);
         return fail(reason);
     }
+    // A file from before write times were kept gets the column; if it cannot take it now (held
+    // by another program), it goes on without times.
+    prefs->keepsTimes_ = HasColumn(raw, "written") ||
+                         sqlite3_exec(raw, "ALTER TABLE preferences ADD COLUMN written INTEGER", nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
+    if (wasEmpty)
+        log::Warning("preferences: {} was an empty file (0 bytes): whatever it held is gone, and the game starts "
+                     "as on a new installation",
+                     dbFile.string());
 
     std::string prepareError;
     if (!prefs->Prepare(&prepareError)) return fail(prepareError);
@@ -114,22 +164,35 @@ bool Preferences::Prepare(std::string* error) {
         sqlite3_stmt** slot;
         const char* sql;
     };
+    const std::string upsert =
+        keepsTimes_ ? "INSERT INTO preferences (key, kind, value, written) VALUES (?1, ?2, ?3, " + std::string(kNow) +
+                          ") ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value,"
+                          " written = excluded.written"
+                    : "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"
+                      " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+    // "WHERE true" tells the parser that ON CONFLICT belongs to the INSERT, not a join.
+    const std::string copy =
+        keepsTimes_ ? "INSERT INTO preferences (key, kind, value, written) SELECT ?2, kind, value, " +
+                          std::string(kNow) +
+                          " FROM preferences WHERE key = ?1 AND true"
+                          " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value,"
+                          " written = excluded.written"
+                    : "INSERT INTO preferences (key, kind, value) SELECT ?2, kind, value FROM preferences"
+                      " WHERE key = ?1 AND true"
+                      " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
     const Entry entries[] = {
-        {&statements_->upsert,
-         "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"
-         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&statements_->upsert, upsert.c_str()},
         {&statements_->select, "SELECT kind, value FROM preferences WHERE key = ?1"},
         {&statements_->has, "SELECT 1 FROM preferences WHERE key = ?1"},
         {&statements_->remove, "DELETE FROM preferences WHERE key = ?1"},
         {&statements_->removeAll, "DELETE FROM preferences"},
         {&statements_->keys, "SELECT key FROM preferences ORDER BY key"},
-        // "WHERE true" tells the parser that ON CONFLICT belongs to the INSERT, not a join.
-        {&statements_->copy,
-         "INSERT INTO preferences (key, kind, value) SELECT ?2, kind, value FROM preferences WHERE key = ?1 AND true"
-         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&statements_->copy, copy.c_str()},
         {&statements_->same,
          "SELECT 1 FROM preferences a, preferences b WHERE a.key = ?1 AND b.key = ?2"
          " AND a.kind = b.kind AND a.value IS b.value"},
+        {&statements_->written,
+         keepsTimes_ ? "SELECT written FROM preferences WHERE key = ?1" : "SELECT NULL FROM preferences WHERE key = ?1"},
     };
     for (const Entry& entry : entries) {
         if (sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.slot, nullptr) != SQLITE_OK) {
@@ -142,18 +205,39 @@ bool Preferences::Prepare(std::string* error) {
 
 bool Preferences::Refused(std::string_view what, std::string_view key) {
     if (!writesHeld()) return false;
+    lastWriteFailure_ = WriteFailure::Held;
     log::Warning("preferences: {} '{}' refused in {}: {}", what, key, file_.string(), holdReason_);
     return true;
 }
 
 bool Preferences::RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
     ResetOnExit reset{statement};
-    int rc = sqlite3_step(statement);
+    writing_ = true;
+    const int rc = sqlite3_step(statement);
+    writing_ = false;
     if (rc != SQLITE_DONE) {
+        lastWriteFailure_ = FailureOf(sqlite3_extended_errcode(db_));
         log::Error("preferences: {} '{}' failed in {}: {}", what, key, file_.string(), sqlite3_errmsg(db_));
         return false;
     }
+    lastWriteFailure_ = WriteFailure::None;
     return true;
+}
+
+int Preferences::OnBusy(void* self, int attempts) {
+    if (static_cast<Preferences*>(self)->writing_ || attempts >= kReadWaitMilliseconds) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
+int64_t Preferences::WrittenAt(std::string_view key) const {
+    sqlite3_stmt* statement = statements_->written;
+    ResetOnExit reset{statement};
+    BindText(statement, 1, key);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) return sqlite3_column_int64(statement, 0);
+    if (rc != SQLITE_DONE) ReadFailed("reading", key);
+    return 0;
 }
 
 void Preferences::HoldWrites(std::string reason) {
@@ -250,7 +334,7 @@ std::optional<Preferences::Kind> Preferences::KindOf(std::string_view key) const
     if (rc == SQLITE_ROW) {
         const int kind = sqlite3_column_int(statement, 0);
         if (kind >= 0 && kind <= static_cast<int>(Kind::String)) return static_cast<Kind>(kind);
-        return std::nullopt;
+        return Kind::Unknown;
     }
     if (rc != SQLITE_DONE) ReadFailed("reading", key);
     return std::nullopt;

@@ -72,6 +72,17 @@ void SceneManager::ProcessPending() {
     }
 }
 
+void SceneManager::CloseAll() {
+    pending_.clear();
+    std::vector<std::unique_ptr<Scene>> old;
+    old.swap(scenes_);
+    active_ = nullptr;
+    std::vector<const Scene*> closing;
+    for (auto& o : old) closing.push_back(o.get());
+    if (persistent_) closing.push_back(persistent_.get());
+    world_.DestroyScenes(closing);
+}
+
 void SceneManager::UnloadScene(int buildIndex) {
     if (inFrame_) {
         // Like a load: objects of the running frame are never freed under its feet.
@@ -84,7 +95,7 @@ void SceneManager::UnloadScene(int buildIndex) {
 void SceneManager::unloadNow(int buildIndex) {
     for (auto it = scenes_.begin(); it != scenes_.end(); ++it)
         if ((*it)->buildIndex == buildIndex && (*it)->isLoaded) {
-            world_.DestroyScene(it->get());
+            world_.DestroyScenes({it->get()});
             if (active_ == it->get()) active_ = nullptr;
             scenes_.erase(it);
             if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
@@ -109,7 +120,9 @@ void SceneManager::performLoad(int buildIndex, LoadSceneMode mode) {
         old.swap(scenes_);
         scenes_.push_back(std::move(s));
         active_ = raw;
-        for (auto& o : old) world_.DestroyScene(o.get());
+        std::vector<const Scene*> closing;
+        for (auto& o : old) closing.push_back(o.get());
+        world_.DestroyScenes(closing);
     } else {
         scenes_.push_back(std::move(s));
         if (!active_) active_ = raw;

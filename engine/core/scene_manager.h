@@ -51,6 +51,9 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Inside a frame, the unload happens at the start of the next one.
     void UnloadScene(int buildIndex);
+    // Quitting: every scene goes at once, the one of objects kept across loads too, with the
+    // hooks a scene load runs; pending loads are dropped. Between frames only.
+    void CloseAll();
 
     Scene* activeScene() const { return active_; }
     Scene* dontDestroyOnLoadScene() const { return persistent_.get(); }

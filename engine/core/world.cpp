@@ -445,9 +445,10 @@ void World::compact() {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 
-void World::DestroyScene(const Scene* scene) {
-    for (GameObject* g : objectsInScene(scene))
-        if (!g->transform()->parent()) Destroy(g);
+void World::DestroyScenes(const std::vector<const Scene*>& scenes) {
+    for (const Scene* scene : scenes)
+        for (GameObject* g : objectsInScene(scene))
+            if (!g->transform()->parent()) Destroy(g);
     processDestroyQueue();
     compact();
 }

@@ -158,8 +158,10 @@ private:
     // scenes only to validate them).
     void discardPendingWake() { pendingWake_.clear(); }
     void moveToScene(GameObject* root, Scene* scene);
-    // Frees a scene's objects at once (scene loads, between frames).
-    void DestroyScene(const Scene* scene);
+    // Frees scenes' objects at once (scene loads, quitting, between frames). Every object of
+    // them is asked to go (OnDestroyRequested) before any of them goes, so a last act there still
+    // reaches the others.
+    void DestroyScenes(const std::vector<const Scene*>& scenes);
     // Frees what was destroyed this frame; the frame loop calls it at the end of each frame.
     void processDestroyQueue();
 

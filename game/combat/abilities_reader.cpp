@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_builder.h"
+#include "game/core/counters.h"
 #include "game/core/curve_reader.h"
 #include "game/core/value_assets.h"
 
@@ -33,12 +34,12 @@ void aiAbilityReader::ComputeLevels(int32_t slot) {
     difficultyLevelDmg_ = ld;
     difficultyLevelHP_ = lh;
     if (slot == 1) {
-        difficultyLevelDmg_ = ld + std::clamp(v, -5, 5);
-        difficultyLevelHP_ = lh + std::clamp(v, -5, 5);
+        difficultyLevelDmg_ = SaturatingAdd(ld, std::clamp(v, -5, 5));
+        difficultyLevelHP_ = SaturatingAdd(lh, std::clamp(v, -5, 5));
     } else if (slot == 2) {
         const int32_t c = std::clamp(v, -10, 10);
-        difficultyLevelDmg_ = c < ld ? ld + c : ld;
-        difficultyLevelHP_ = std::clamp(v + 1, -10, 10) < lh ? lh + c : lh;
+        difficultyLevelDmg_ = c < ld ? SaturatingAdd(ld, c) : ld;
+        difficultyLevelHP_ = std::clamp(SaturatingAdd(v, 1), -10, 10) < lh ? SaturatingAdd(lh, c) : lh;
     }
     difficultyLevelDmg_ = std::max(difficultyLevelDmg_, 0);
     difficultyLevelHP_ = std::max(difficultyLevelHP_, 0);

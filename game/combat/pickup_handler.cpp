@@ -46,7 +46,7 @@ void PickupHandler::touchedBy(sk::GameObject* other) {
                 shield->ActivateShield(armorTimer);
             break;
         case PickupType::Money:
-            if (IntValue* score = mainScore.get()) score->MyValue(score->Value + moneyValue);
+            if (IntValue* score = mainScore.get()) score->Add(moneyValue);
             break;
         case PickupType::Health:
             fighter->Health(fighter->Health() + healthValue);

@@ -5,6 +5,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "game/core/save_json.h"
+#include "game/core/save_keeper.h"
 
 namespace game {
 
@@ -15,22 +16,28 @@ SK_REFLECT(DataCenter) {
 
 namespace {
 
-// Copies `from` to `base`, or to base.2, base.3, ...: the first key that is free or already
-// holds the same value. The key used, or empty when the copy could not be confirmed.
-std::string CopyAside(sk::Preferences& prefs, const std::string& from, const std::string& base) {
-    std::string key = base;
-    for (int n = 2; prefs.HasKey(key) && !prefs.SameValue(from, key) && !prefs.readFailed(); ++n)
-        key = base + "." + std::to_string(n);
-    if (prefs.readFailed()) return "";
-    if (!prefs.HasKey(key) && !prefs.CopyKey(from, key)) return "";
-    return prefs.SameValue(from, key) ? key : "";
-}
-
 bool KeptBeforeReset(const std::string& key) { return key.find(kBeforeResetSuffix) != std::string::npos; }
 
 // The record and its backups: what the reset must not lose.
 bool IsProgress(const std::string& key) {
-    return !KeptBeforeReset(key) && (key == kJsonDataKey || key.rfind(kUnreadableJsonDataKey, 0) == 0);
+    return !KeptBeforeReset(key) && (key == kJsonDataKey || key.rfind(std::string(kJsonDataKey) + ".", 0) == 0);
+}
+
+// Members of `stored` that `known` (the same record as this game writes it) lacks, as JSON
+// pointers under `at`. Lists are compared element by element with the written list's
+// element of the same index or its last.
+void UnknownMembers(const sk::Json& stored, const sk::Json& known, const std::string& at,
+                    std::vector<std::string>& out) {
+    if (stored.is_object() && known.is_object()) {
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            const auto match = known.find(it.key());
+            if (match == known.end()) out.push_back(at + "/" + it.key());
+            else UnknownMembers(it.value(), *match, at + "/" + it.key(), out);
+        }
+    } else if (stored.is_array() && known.is_array() && !known.empty()) {
+        for (size_t i = 0; i < stored.size(); ++i)
+            UnknownMembers(stored[i], known[std::min(i, known.size() - 1)], at + "/" + std::to_string(i), out);
+    }
 }
 
 const char* KindName(sk::Preferences::Kind kind) {
@@ -38,6 +45,7 @@ const char* KindName(sk::Preferences::Kind kind) {
         case sk::Preferences::Kind::Int: return "an integer";
         case sk::Preferences::Kind::Float: return "a float";
         case sk::Preferences::Kind::String: return "text";
+        case sk::Preferences::Kind::Unknown: return "a kind this game does not know";
     }
     return "another kind";
 }
@@ -59,7 +67,14 @@ bool DataCenter::stopAfterReadError(const sk::Preferences& prefs) const {
 
 void DataCenter::Awake() {
     sk::Preferences* prefs = store();
-    if (!prefs || stopAfterReadError(*prefs)) return;
+    if (!prefs) return;
+    if (SaveKeeper::Of(world()).owesSave()) {
+        sk::log::Warning("DataCenter: the last save did not reach the store, so the progress in memory is newer than "
+                         "the stored one; it is kept and saved as soon as the store takes it");
+        SaveUsingSaveDataHolder();
+        return;
+    }
+    if (stopAfterReadError(*prefs)) return;
     const int32_t freshBuild = prefs->GetInt(kFreshBuildKey);
     if (stopAfterReadError(*prefs)) return;
     if (freshBuild != 0) {
@@ -117,12 +132,8 @@ void DataCenter::SaveUsingSaveDataHolder() {
         else  // an empty slot keeps its place, and the entry it had
             rawData.saveDataHolders.push_back(i < loaded_.size() ? loaded_[i] : SaveDataHolder{});
     }
-    if (prefs->writesHeld()) {
-        sk::log::Warning("DataCenter: progress is not saved: " + prefs->holdReason());
-        return;
-    }
-    if (!prefs->SetString(kJsonDataKey, RecordToJson(rawData))) return;
-    sk::log::Info("Saved to player prefs: " + prefs->GetString(kJsonDataKey));
+    if (prefs->writesHeld()) sk::log::Warning("DataCenter: progress is not saved: " + prefs->holdReason());
+    SaveKeeper::Of(world()).Save(RecordToJson(rawData));
 }
 
 void DataCenter::LoadUsingSaveDataHolder() {
@@ -135,8 +146,8 @@ void DataCenter::LoadUsingSaveDataHolder() {
         return;
     }
     if (*kind != sk::Preferences::Kind::String) {
-        if (backUpUnreadable(*prefs, std::string("it is stored as ") + KindName(*kind) + ", not as text"))
-            SaveUsingSaveDataHolder();
+        backUpUnreadable(std::string("it is stored as ") + KindName(*kind) + ", not as text");
+        SaveUsingSaveDataHolder();
         return;
     }
     const std::string text = prefs->GetString(kJsonDataKey);
@@ -156,8 +167,9 @@ void DataCenter::LoadUsingSaveDataHolder() {
             RecordFromJson(json, stored, problem);
     }
     if (!problem.empty()) {
-        // Go on as for a missing record, but only once the text is safe elsewhere.
-        if (backUpUnreadable(*prefs, problem)) SaveUsingSaveDataHolder();
+        // Go on as for a missing record; the save waits until the text is safe elsewhere.
+        backUpUnreadable(problem);
+        SaveUsingSaveDataHolder();
         return;
     }
 
@@ -191,22 +203,50 @@ void DataCenter::LoadUsingSaveDataHolder() {
     loading_ = false;
     // The containers that could not read theirs keep their values, and the next save writes
     // those: the stored text goes aside first.
-    bool safe = true;
-    if (!unread.empty()) safe = backUpUnreadable(*prefs, unread + " did not load");
-    if (saveRequested_ && safe) SaveUsingSaveDataHolder();
+    if (!unread.empty()) backUpUnreadable(unread + " did not load");
+    keepWhatIsNotUsed(json, records.size());
+    if (saveRequested_) SaveUsingSaveDataHolder();
 }
 
-bool DataCenter::backUpUnreadable(sk::Preferences& prefs, const std::string& problem) {
-    const std::string key = CopyAside(prefs, kJsonDataKey, kUnreadableJsonDataKey);
-    if (key.empty()) {
-        sk::log::Error("DataCenter: the saved progress under \"" + std::string(kJsonDataKey) + "\" cannot be read (" +
-                       problem + ") and could not be backed up; it is left as it is and nothing is saved");
-        prefs.HoldWrites("the unreadable saved progress could not be backed up");
-        return false;
+void DataCenter::backUpUnreadable(const std::string& problem) {
+    SaveKeeper::Of(world()).KeepAsideBeforeNextSave(
+        kUnreadableJsonDataKey, "the saved progress under \"" + std::string(kJsonDataKey) + "\" cannot be read (" +
+                                    problem + ")");
+}
+
+void DataCenter::keepWhatIsNotUsed(const sk::Json& stored, size_t entries) {
+    std::vector<std::string> unknown;
+    // Each container's record as written now stands for what this game knows of it.
+    DataRaw shape;
+    shape.saveDataHolders.resize(1);
+    UnknownMembers(stored, sk::FieldCodec<DataRaw>::write(shape), "", unknown);
+    const auto& list = stored["saveDataHolders"];
+    for (size_t i = 0; i < dataContainers.size() && i < entries; ++i) {
+        ISaveDataHolderJson* container = dataContainers[i].get();
+        const sk::Json& entry = list[i];
+        if (!container || !entry.is_object() || !entry.contains("jsondata") || !entry["jsondata"].is_string()) continue;
+        sk::Json inner, known;
+        std::string ignored;
+        if (!ParseStoredJson(entry["jsondata"].get<std::string>(), inner, ignored) ||
+            !ParseStoredJson(container->GetMyData().jsondata, known, ignored))
+            continue;
+        UnknownMembers(inner, known, "/saveDataHolders/" + std::to_string(i) + "/jsondata", unknown);
     }
-    sk::log::Error("DataCenter: the saved progress under \"" + std::string(kJsonDataKey) + "\" cannot be read (" +
-                   problem + "); it is kept under \"" + key + "\" and the game goes on with the values in memory");
-    return true;
+    std::string what;
+    if (entries > dataContainers.size())
+        what = std::to_string(entries - dataContainers.size()) + " entries more than the " +
+               std::to_string(dataContainers.size()) + " data containers";
+    if (!unknown.empty()) {
+        constexpr size_t kNamed = 5;
+        std::string names;
+        for (size_t i = 0; i < unknown.size() && i < kNamed; ++i) names += (i ? ", " : "") + unknown[i];
+        if (unknown.size() > kNamed) names += ", ...";
+        what += (what.empty() ? "" : ", and ") + std::string("members this game does not know (") + names + ")";
+    }
+    if (what.empty()) return;
+    SaveKeeper::Of(world()).KeepAsideBeforeNextSave(
+        kExtraJsonDataKey, "the saved progress under \"" + std::string(kJsonDataKey) + "\" holds " + what +
+                               ", which the next save leaves out");
 }
 
 }  // namespace game

@@ -2,11 +2,13 @@
 // The save store: writes every listed data asset into one record under "JsonData" and reads
 // it back each time its scene wakes. Nothing stored is ever overwritten or wiped unread: what
 // cannot be read is kept under a backup key first, and a store that fails to read is left
-// alone for the rest of the run.
+// alone for the rest of the run. A save that fails is kept and tried again (SaveKeeper); until
+// one succeeds, waking loads nothing, since the progress in memory is the newer.
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/json_fwd.h"
 #include "engine/core/ref.h"
 #include "game/core/save_records.h"
 
@@ -22,9 +24,12 @@ inline constexpr const char* kFreshBuildKey = "FRESHBUILD";
 // Where an unreadable "JsonData" value is kept before anything overwrites it; later ones get
 // ".2", ".3", ... so no earlier copy is lost either.
 inline constexpr const char* kUnreadableJsonDataKey = "JsonData.unreadable";
+// Where a record that holds more than this game uses (more entries than containers, members it
+// does not know) is kept before the first save writes it without them.
+inline constexpr const char* kExtraJsonDataKey = "JsonData.extra";
 // The first-run reset copies the record and its backups to their own key with this suffix
 // ("JsonData.beforeReset", "JsonData.unreadable.beforeReset", ...) and leaves such keys alone.
-// Nothing reads them back; they are there for recovery.
+// `skyknock --restore-progress` lists and restores them.
 inline constexpr const char* kBeforeResetSuffix = ".beforeReset";
 
 class DataCenter : public sk::Component {
@@ -48,9 +53,10 @@ private:
     sk::Preferences* store() const;
     // True (after logging) when the store could not be read: then nothing is written in this run.
     bool stopAfterReadError(const sk::Preferences& prefs) const;
-    // Keeps the value under "JsonData" under a backup key; false if that could not be confirmed,
-    // in which case the store takes no more writes in this run.
-    bool backUpUnreadable(sk::Preferences& prefs, const std::string& problem);
+    // Has the value under "JsonData" kept under a backup key before the next save writes it.
+    void backUpUnreadable(const std::string& problem);
+    // Keeps the text aside when it holds members or entries that the next save would drop.
+    void keepWhatIsNotUsed(const sk::Json& stored, size_t entries);
     // Copies the record and its backups aside before the reset wipes the store.
     bool keepBeforeReset(sk::Preferences& prefs);
 

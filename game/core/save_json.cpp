@@ -99,7 +99,10 @@ std::string ToCompactJson(const sk::Json& value) {
 
 bool ParseStoredJson(std::string_view text, sk::Json& out, std::string& problem) {
     sk::JsonParseError error;
-    if (sk::ParseJson(text, out, error)) return true;
+    sk::JsonParseOptions options;
+    // Which of two values was meant cannot be told; taking either would silently drop the other.
+    options.rejectDuplicateKeys = true;
+    if (sk::ParseJson(text, out, error, options)) return true;
     problem = "not valid JSON: " + error.message + (error.pointer.empty() ? "" : " at " + error.pointer);
     return false;
 }

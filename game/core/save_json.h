@@ -35,7 +35,8 @@ bool RecordFromJson(const sk::Json& stored, R& record, std::string& problem) {
     return true;
 }
 
-// Parses the text first; "not valid JSON" is a problem like any other.
+// Parses the text first; "not valid JSON" and a member given twice in one object are problems
+// like any other.
 bool ParseStoredJson(std::string_view text, sk::Json& out, std::string& problem);
 
 template <class R>

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "game/core/counters.h"
 #include "game/core/data_center.h"
 #include "game/core/save_json.h"
 
@@ -18,10 +19,12 @@ SK_REFLECT_INSTANCE(ValueAsset<bool>);
 
 // IntValue
 
-void IntValue::AutoIncreaseByOne() { MyValue(Value + 1); }
+void IntValue::Add(int32_t amount) { MyValue(SaturatingAdd(Value, amount)); }
+
+void IntValue::AutoIncreaseByOne() { Add(1); }
 
 void IntValue::IncreaseBy(int32_t value) {
-    MyValue(Value + value);
+    Add(value);
     sk::World* world = sk::World::CurrentOrNull();
     DataCenter* store = world ? world->FindObjectOfType<DataCenter>() : nullptr;
     if (!store) {
@@ -36,6 +39,11 @@ SaveDataHolder IntValue::GetMyData() { return {Name, RecordToJson(IntBasic(Name,
 bool IntValue::SetMyData(const SaveDataHolder& loadedData) {
     IntBasic record;
     if (!ReadSaveRecord(loadedData, record)) return false;
+    if (record.Value < savedMinimum) {
+        sk::log::Warning("save record \"{}\" holds {}, below its least value {}; it loads as {}", loadedData.name,
+                         record.Value, savedMinimum, savedMinimum);
+        record.Value = savedMinimum;
+    }
     Value = record.Value;
     return true;
 }
@@ -43,8 +51,8 @@ bool IntValue::SetMyData(const SaveDataHolder& loadedData) {
 void IntValue::ResetMyData() { Value = defaultValue; }
 
 SK_REFLECT(IntValue) {
-    SK_FIELDS(defaultValue);
-    SK_METHODS(SetName, AutoIncreaseByOne, IncreaseBy);
+    SK_FIELDS(defaultValue, savedMinimum);
+    SK_METHODS(SetName, Add, AutoIncreaseByOne, IncreaseBy);
 }
 
 // FloatValue

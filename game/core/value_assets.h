@@ -2,6 +2,7 @@
 // Value assets: one shared value each. Every write through MyValue stores the value and then
 // tells the callbacks, even when the value did not change.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -47,8 +48,14 @@ class IntValue : public ValueAsset<int32_t> {
     SK_OBJECT(IntValue, ValueAsset<int32_t>)
 public:
     int32_t defaultValue = 0;
+    // Designer setting: the least value a save may give it (0 for levels and counters); a stored
+    // value below it loads as this, with a warning.
+    int32_t savedMinimum = std::numeric_limits<int32_t>::min();
 
     using ValueAsset::SetName;
+    // Writes Value + amount, held at the type's limits instead of wrapping: how every counter
+    // grows.
+    void Add(int32_t amount);
     void AutoIncreaseByOne();
     // The one value operation that saves: it asks the loaded save store to save everything.
     void IncreaseBy(int32_t value);

@@ -20,7 +20,7 @@ int32_t UpgradeScriptable::Price() {
 
 void UpgradeScriptable::AddCoins(int32_t coins) {
     if (!currencyInt.Variable) return;
-    currencyInt.Variable->MyValue(currencyInt.Variable->Value + coins);
+    currencyInt.Variable->Add(coins);
     sk::log::Diagnostic("we have added {0} to currency. {1}", coins, currencyInt.Variable->Value);
 }
 
@@ -37,13 +37,13 @@ void UpgradeScriptable::Upgrade() {
         sk::log::Info("Not enough money");
     } else {
         currencyInt.Variable->MyValue(balance() - price);
-        level.Variable->MyValue(currentLevel() + 1);
+        level.Variable->Add(1);
     }
     OnUpgradeTried.Invoke();
 }
 
 void UpgradeScriptable::ManualForcedUpgrade() {
-    if (level.Variable) level.Variable->MyValue(currentLevel() + 1);
+    if (level.Variable) level.Variable->Add(1);
 }
 
 }  // namespace game

@@ -32,7 +32,7 @@ void GameManager::Awake() {
 void GameManager::Start() { sk::RatingPrompt::Of(world()).RequestReview(); }
 
 void GameManager::add(const sk::Ref<IntValue>& value, int amount) {
-    if (value) value->MyValue(value->Value + amount);
+    if (value) value->Add(amount);
 }
 
 void GameManager::AddRemoveLiveDeadOponents(IHealthHandler* h) {

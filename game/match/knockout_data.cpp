@@ -1,5 +1,6 @@
 #include "game/match/knockout_data.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "engine/core/log.h"
@@ -79,7 +80,7 @@ void KnockoutData::OnRoundWonEliminateDeadOponents() {
         for (const EnemyDatas& slot : roundEnemies)
             if (entry.myId == slot.myId) {
                 entry.defeated = true;
-                if (remainingEnemies) remainingEnemies->MyValue(remainingEnemies->Value - 1);
+                if (remainingEnemies) remainingEnemies->Add(-1);
             }
     CheckForTotalVictory();
 }
@@ -112,11 +113,34 @@ bool KnockoutData::SetMyData(const SaveDataHolder& loadedData) {
     }
     allArenaEnemies = std::move(holder.ArenaFighters);
     roundEnemies = std::move(holder.roundFighters);
-    if (roundEnemies.empty() || allArenaEnemies.empty() || roundEnemies[0].myId == -1 ||
+    // The content sets the tournament's size: a saved roster is never spawned beyond it.
+    const size_t fighters = static_cast<size_t>(rosterSize());
+    const size_t slots = static_cast<size_t>(std::max<int32_t>(roundEnemiesNumber, 0));
+    bool repaired = false;
+    auto trim = [&](std::vector<EnemyDatas>& list, size_t size, const char* what) {
+        if (list.size() <= size) return;
+        sk::log::Warning("save record \"{}\" holds {} {}, but the tournament has {}; the ones past {} are dropped",
+                         loadedData.name, list.size(), what, size, size);
+        list.resize(size);
+        repaired = true;
+    };
+    trim(allArenaEnemies, fighters, "roster entries");
+    trim(roundEnemies, slots, "round slots");
+    const auto badIdentity = [&](const EnemyDatas& e) {
+        return e.myId < -1 || (!availableMaterials.empty() && e.myId >= static_cast<int32_t>(availableMaterials.size()));
+    };
+    const bool unusable = std::any_of(allArenaEnemies.begin(), allArenaEnemies.end(), badIdentity) ||
+                          std::any_of(roundEnemies.begin(), roundEnemies.end(), badIdentity);
+    if (unusable)
+        sk::log::Warning("save record \"{}\" names a fighter without a colour (of {}); a new tournament is drawn",
+                         loadedData.name, availableMaterials.size());
+    if (unusable || roundEnemies.empty() || allArenaEnemies.empty() || roundEnemies[0].myId == -1 ||
         allArenaEnemies[0].myId == -1) {
-        roundEnemies.assign(static_cast<size_t>(std::max<int32_t>(roundEnemiesNumber, 0)), EnemyDatas{});
-        allArenaEnemies.assign(static_cast<size_t>(rosterSize()), EnemyDatas{});
-        Chose12RandomEnemies();
+        roundEnemies.assign(slots, EnemyDatas{});
+        allArenaEnemies.assign(fighters, EnemyDatas{});
+        Chose12RandomEnemies();  // asks for the save that stores it
+    } else if (repaired && triggerSave) {
+        triggerSave->Raise();  // the record is stored as it loaded
     }
     return readable;
 }

@@ -62,8 +62,9 @@ void KnockoutDataHandler::ApplyRoundResult() {
     if (auto* haptic = GetComponent<CallHaptic>()) haptic->ManualHaptic(sk::HapticTypes::LightImpact);
 }
 
-void KnockoutDataHandler::OnDestroy() {
-    // A restart pressed before the board's delay ran out must not lose the won round.
+void KnockoutDataHandler::OnDestroyRequested() {
+    // A restart or a quit before the board's delay ran out must not lose the won round: it is
+    // applied and saved now, while the save store and its listener are still there.
     if (pending_) ApplyRoundResult();
 }
 

@@ -43,7 +43,7 @@ public:
     void SetupEnemyDataReaders(const std::vector<sk::Ref<EnemyDataUIReader>>& reader);
 
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyRequested() override;
 
 private:
     sk::Routine ShowRoster();

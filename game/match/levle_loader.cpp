@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
+#include "game/core/counters.h"
 #include "engine/core/world.h"
 #include "game/match/enemy_spawner.h"
 #include "game/core/value_assets.h"
@@ -104,7 +105,7 @@ void LevleLoader::LoadLevelsHardCore() {
 }
 
 void LevleLoader::RepeatTheseLevels() {
-    circleLevelValue.Value(circleLevelValue.Value() + 1);
+    circleLevelValue.Value(SaturatingAdd(circleLevelValue.Value(), 1));
     if (circleLevelValue.Value() > maxLevelToRepeat) circleLevelValue.Value(minLevelToRepeat);
     place(circleLevelValue.Value());
 }
@@ -120,7 +121,7 @@ void LevleLoader::OnLevelSuccessful() {
 void LevleLoader::LoadThisLevel(int32_t levelNumber) {
     if (levelNumber >= 0 && levelNumber < static_cast<int32_t>(LevelTemplates.size())) place(levelNumber);
     else sk::log::Info("Exceeded level number");
-    circleLevelValue.Value(circleLevelValue.Value() + 1);
+    circleLevelValue.Value(SaturatingAdd(circleLevelValue.Value(), 1));
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@ SK_REFLECT(ScoreManager) {
 
 namespace {
 void add(const sk::Ref<IntValue>& value, int amount) {
-    if (value) value->MyValue(value->Value + amount);
+    if (value) value->Add(amount);
 }
 }  // namespace
 

@@ -26,7 +26,7 @@ sk::Routine InRoundKillsEndUIPopup::Tally() {
     co_await sk::Seconds(2 * popupSculDelay);
     for (size_t i = 0; inGameKills && static_cast<int64_t>(i) < inGameKills->Value && i < sculls_img.size(); ++i) {
         if (sculls_img[i]) sculls_img[i]->SetActive(true);
-        if (inGameScore) inGameScore->MyValue(inGameScore->Value + 10);
+        if (inGameScore) inGameScore->Add(10);
         co_await sk::Seconds(popupSculDelay);
     }
 }

@@ -17,6 +17,18 @@
 
 namespace game::testing {
 
+// A stored entry of an IntValue, and a whole stored record, as the game writes them.
+inline std::string Entry(const std::string& name, int value) {
+    return R"({"name":")" + name + R"(","jsondata":"{\"Name\":\")" + name + R"(\",\"Value\":)" + std::to_string(value) +
+           R"(}"})";
+}
+
+inline std::string Record(const std::vector<std::string>& entries) {
+    std::string out = R"({"saveDataHolders":[)";
+    for (size_t i = 0; i < entries.size(); ++i) out += (i ? "," : "") + entries[i];
+    return out + "]}";
+}
+
 class CoreWorld : public ::testing::Test {
 protected:
     CoreWorld() { OpenPreferences(); }

@@ -14,19 +14,11 @@
 namespace game {
 namespace {
 
+using testing::Entry;
+using testing::Record;
+
 using testing::CoreWorld;
 using SaveStore = CoreWorld;
-
-std::string Entry(const std::string& name, int value) {
-    return R"({"name":")" + name + R"(","jsondata":"{\"Name\":\")" + name + R"(\",\"Value\":)" + std::to_string(value) +
-           R"(}"})";
-}
-
-std::string Record(const std::vector<std::string>& entries) {
-    std::string out = R"({"saveDataHolders":[)";
-    for (size_t i = 0; i < entries.size(); ++i) out += (i ? "," : "") + entries[i];
-    return out + "]}";
-}
 
 TEST_F(SaveStore, AFreshInstallationResetsWipesAndSavesOneEntryPerContainer) {
     prefs->SetInt("vibration", 1);

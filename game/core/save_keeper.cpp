@@ -1,0 +1,166 @@
+#include "game/core/save_keeper.h"
+
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/data_center.h"
+
+namespace game {
+
+std::string NotSavingMessage(int writeFailure) {
+    using Failure = sk::Preferences::WriteFailure;
+    switch (static_cast<Failure>(writeFailure)) {
+        case Failure::Busy: return "Progress is not being saved: another program is using the save file";
+        case Failure::DiskFull: return "Progress is not being saved: the disk is full";
+        case Failure::ReadOnly: return "Progress is not being saved: the save file cannot be written";
+        case Failure::DiskError: return "Progress is not being saved: the disk reported an error";
+        case Failure::Held: return "Progress is not being saved: the saved progress could not be read";
+        case Failure::None:
+        case Failure::Other: break;
+    }
+    return "Progress is not being saved";
+}
+
+std::string CopyAside(sk::Preferences& prefs, const std::string& from, const std::string& base) {
+    std::string key = base;
+    for (int n = 2; prefs.HasKey(key) && !prefs.SameValue(from, key) && !prefs.readFailed(); ++n)
+        key = base + "." + std::to_string(n);
+    if (prefs.readFailed()) return "";
+    if (!prefs.HasKey(key) && !prefs.CopyKey(from, key)) return "";
+    return prefs.SameValue(from, key) ? key : "";
+}
+
+bool QuitGame(sk::World& world) {
+    world.scenes().CloseAll();
+    return SaveKeeper::Of(world).LastTry();
+}
+
+SaveKeeper& SaveKeeper::Of(sk::World& world) {
+    if (auto* keeper = world.GetSystem<SaveKeeper>()) return *keeper;
+    return *world.AddSystem(std::make_unique<SaveKeeper>(world));
+}
+
+SaveKeeper::~SaveKeeper() {
+    if (owes_)
+        sk::log::Error("DataCenter: the game ends with progress that was never saved ({}); lost: {}", message_,
+                       pending_);
+}
+
+bool SaveKeeper::Save(const std::string& record) {
+    pending_ = record;
+    owes_ = true;
+    return write();
+}
+
+void SaveKeeper::KeepAsideBeforeNextSave(std::string base, std::string why) {
+    for (const Aside& a : asides_)
+        if (a.base == base) return;  // the same text, owed once
+    asides_.push_back({std::move(base), std::move(why)});
+    // At once when the store takes it; otherwise the next save tries first.
+    if (sk::Preferences* prefs = world_.preferences()) keepAside(*prefs);
+}
+
+bool SaveKeeper::keepAside(sk::Preferences& prefs) {
+    while (!asides_.empty()) {
+        const Aside& a = asides_.front();
+        if (!prefs.HasKey(kJsonDataKey) && !prefs.readFailed()) {  // nothing left to keep
+            asides_.erase(asides_.begin());
+            continue;
+        }
+        const std::string key = CopyAside(prefs, kJsonDataKey, a.base);
+        if (key.empty()) {
+            sk::log::Error("DataCenter: " + a.why + " and could not be backed up; it is left as it is and nothing is "
+                           "saved until it is");
+            return false;
+        }
+        sk::log::Error("DataCenter: " + a.why + "; it is kept under \"" + key +
+                       "\" and the game goes on with the values in memory");
+        asides_.erase(asides_.begin());
+    }
+    return true;
+}
+
+bool SaveKeeper::write() {
+    using Failure = sk::Preferences::WriteFailure;
+    sk::Preferences* prefs = world_.preferences();
+    Failure failure = Failure::Other;
+    if (prefs) {
+        if (!keepAside(*prefs)) failure = prefs->lastWriteFailure() == Failure::None ? Failure::Other
+                                                                                     : prefs->lastWriteFailure();
+        else if (prefs->SetString(kJsonDataKey, pending_)) failure = Failure::None;
+        else failure = prefs->lastWriteFailure();
+    }
+    // Writes held by the store stay held for the run: trying again would only say so again.
+    nextTry_ = failure == Failure::Held ? std::numeric_limits<double>::infinity()
+                                        : world_.clock().realtimeSinceStartup + kRetrySeconds;
+    if (failure != Failure::None) {
+        show(NotSavingMessage(static_cast<int>(failure)));
+        return false;
+    }
+    owes_ = false;
+    sk::log::Info("Saved to player prefs: " + pending_);
+    pending_.clear();
+    hide();
+    return true;
+}
+
+void SaveKeeper::EndFrame() {
+    if (owes_ && world_.clock().realtimeSinceStartup >= nextTry_) write();
+}
+
+bool SaveKeeper::LastTry() {
+    if (!owes_) return true;
+    if (write()) return true;
+    sk::log::Error("DataCenter: quitting with progress that could not be saved ({}); lost: {}", message_, pending_);
+    owes_ = false;  // said once
+    return false;
+}
+
+void SaveKeeper::show(const std::string& message) {
+    if (message != message_) sk::log::Error("DataCenter: " + message + "; the game keeps it in memory and tries again");
+    message_ = message;
+    if (sk::GameObject* line = line_.get()) {
+        if (auto* text = line->GetComponentInChildren<sk::Text>()) text->text = message;
+        return;
+    }
+    // Over every screen, across scene loads, and never in the way of a touch.
+    sk::World::WakeBatch batch(world_);
+    sk::GameObject* root = world_.CreateGameObject("ProgressNotSaved");
+    root->AddComponent<sk::Canvas>()->sortingOrder = 200;
+    root->AddComponent<sk::RectTransform>();
+    sk::GameObject* strip = world_.CreateGameObject("Strip", root->transform());
+    auto* rect = strip->AddComponent<sk::RectTransform>();
+    rect->setAnchorMin({0, 1});
+    rect->setAnchorMax({1, 1});
+    rect->setAnchoredPosition({0, -40});
+    rect->setSizeDelta({0, 64});
+    auto* back = strip->AddComponent<sk::Image>();
+    back->color = {0.55f, 0.1f, 0.08f, 0.85f};
+    back->raycastTarget = false;
+    sk::GameObject* label = world_.CreateGameObject("Text", strip->transform());
+    auto* labelRect = label->AddComponent<sk::RectTransform>();
+    labelRect->setAnchorMin({0, 0});
+    labelRect->setAnchorMax({1, 1});
+    labelRect->setSizeDelta({-40, 0});
+    auto* text = label->AddComponent<sk::Text>();
+    text->text = message;
+    text->fontSize = 34;
+    world_.DontDestroyOnLoad(root);
+    line_ = root;
+}
+
+void SaveKeeper::hide() {
+    if (!message_.empty()) sk::log::Info("DataCenter: progress is being saved again");
+    message_.clear();
+    if (sk::GameObject* line = line_.get()) world_.Destroy(line);
+    line_ = nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#pragma once
+// Keeps the player's progress when the save store cannot be written (another program holds the
+// file, the disk is full or takes no writes, a disk error): the record that failed stays in
+// memory as the truth and is tried again every second, and a small line on screen says that
+// progress is not being saved until a save succeeds. On quit there is one last try, and what
+// could not be saved is logged.
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+
+namespace sk {
+class GameObject;
+class Preferences;
+}
+
+namespace game {
+
+class SaveKeeper : public sk::EngineSystem {
+public:
+    explicit SaveKeeper(sk::World& world) : world_(world) {}
+    ~SaveKeeper() override;
+    static SaveKeeper& Of(sk::World& world);
+    sk::SystemOrder order() const override { return sk::SystemOrder::Services; }
+
+    // Seconds of play between tries of a record that could not be written.
+    static constexpr double kRetrySeconds = 1.0;
+
+    // Writes the record under "JsonData" and logs it; false when that failed, and then the
+    // record is kept and tried again on later frames until a save succeeds.
+    bool Save(const std::string& record);
+    // The text now under "JsonData" is copied to `base` (or base.2, ...) at once, or, when the
+    // store does not take it now, before anything writes over it: a save waits until that copy
+    // is confirmed. `why` says what was wrong with the text.
+    void KeepAsideBeforeNextSave(std::string base, std::string why);
+    // A save has failed and none has succeeded since: the progress in memory is newer than the
+    // stored one, so no load may replace it.
+    bool owesSave() const { return owes_; }
+    // The line on screen while saves fail; empty while they succeed.
+    const std::string& message() const { return message_; }
+    sk::GameObject* line() const { return line_.get(); }
+
+    void EndFrame() override;
+    // On quit: one more try of a record that could not be written; false, with the record
+    // logged so it can be recovered by hand, when it is lost.
+    bool LastTry();
+
+private:
+    bool write();
+    // The copies owed; false when one could not be confirmed.
+    bool keepAside(sk::Preferences& prefs);
+    void show(const std::string& message);
+    void hide();
+
+    sk::World& world_;
+    struct Aside {
+        std::string base, why;
+    };
+    std::vector<Aside> asides_;
+    std::string pending_;  // the newest record asked to be saved
+    bool owes_ = false;
+    std::string message_;
+    double nextTry_ = 0;
+    sk::Ref<sk::GameObject> line_;
+};
+
+// Quitting: closes every scene as a scene load would, so what they still owe the save (a board's
+// pending round) is saved while the save store is there, then makes the keeper's last try.
+// False when progress was lost (and logged).
+bool QuitGame(sk::World& world);
+
+// Copies `from` to `base`, or to base.2, base.3, ...: the first key that is free or already
+// holds the same value, so no earlier copy is written over. The key used, or empty when the
+// copy could not be confirmed.
+std::string CopyAside(sk::Preferences& prefs, const std::string& from, const std::string& base);
+
+// The player's line for a store that refuses writes, by the store's reason.
+std::string NotSavingMessage(int writeFailure);
+
+}  // namespace game
