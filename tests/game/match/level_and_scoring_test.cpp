@@ -263,18 +263,25 @@ TEST_F(Board, AWonRoundIsAppliedAfterTheDelayWithASaveAndALightPulse) {
     EXPECT_EQ(shown, (std::vector<bool>{true, false})) << "coins after the result; the plain roster at 3 s";
 }
 
-TEST_F(Board, AQuickRestartStillAppliesTheRoundAndAnEmptyRosterIsLeftAlone) {
+// A restart or a quit inside the board's wait keeps the round: round_kept_test.cpp checks the
+// saved record after a real reload and a real quit.
+TEST_F(Board, ABoardDestroyedInItsWaitAppliesTheRoundAndAsksForTheSaveAtOnce) {
     knockout->ResetMyData();
     knockout->Chose12RandomEnemies();
     KnockoutDataHandler* board = MakeBoard();
     world->RunFrames(1);
     board->OnKnockoutOpen();
+    saves = 0;
     world->Destroy(board->gameObject());
+    EXPECT_EQ(knockout->GetSurvivors(), 9) << "while everything else is still there";
+    EXPECT_EQ(saves, 1);
     world->RunFrames(1);
     EXPECT_EQ(knockout->GetSurvivors(), 9);
+}
 
+TEST_F(Board, AnEmptyRosterIsLeftAloneButTheSaveIsStillAsked) {
     knockout->ResetMyData();  // after the onboarding round
-    board = MakeBoard();
+    KnockoutDataHandler* board = MakeBoard();
     world->RunFrames(1);
     remaining->Value = 5;
     saves = 0;
