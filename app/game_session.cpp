@@ -23,6 +23,7 @@
 #include "game/host/pilot_seat.h"
 #include "pilots/autopilot.h"
 #include "game/match/knockout_data_handler.h"
+#include "app/kept_progress.h"
 #include "app/queued_events.h"
 #include "engine/core/callback_list.h"
 #include "game/core/game_event.h"
@@ -311,6 +312,7 @@ int RunSession(const SessionOptions& options) {
     }
     const fs::path dataFolder = sk::ResolveDataFolder(asked);
     if (options.analyticsEvents) return PrintQueuedEvents(dataFolder);
+    if (options.restoreProgress) return RestoreProgress(dataFolder, options.restoreProgressKey);
     openLog(dataFolder, options.verbose);
     const bool journey = options.headless && options.autoplay && options.makeIcons.empty();
     Progress printed;

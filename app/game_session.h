@@ -35,6 +35,8 @@ struct SessionOptions {
     bool checkContent = false;
     std::optional<std::string> wiring;  // --wiring, with the event asset it names (empty: all)
     bool analyticsEvents = false;
+    bool restoreProgress = false;    // list the kept saved records, or restore one
+    std::string restoreProgressKey;  // the one to restore; empty: list them
     bool autoplay = false;
     bool verbose = false;  // every log line on the terminal, not only warnings and errors
     std::string screen;     // one screen with sample progress (ScreenNames)

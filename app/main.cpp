@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
                              ->expected(0, 1);
     cli.add_flag("--analytics-events", options.analyticsEvents,
                  "List the analytics and attribution events waiting to be sent, and exit");
+    auto* restore = cli.add_option("--restore-progress", options.restoreProgressKey,
+                                   "List the saved records kept aside (unreadable, beforeReset, ...) with their coins, "
+                                   "level and time; with KEY, restore that one after keeping the current record aside")
+                        ->expected(0, 1);
     cli.add_option("--width", options.window.width, "Window width in pixels")->check(WholeNumber(64, 8192));
     cli.add_option("--height", options.window.height, "Window height in pixels")->check(WholeNumber(64, 8192));
     cli.add_flag("--fullscreen", options.window.fullscreen, "Fill the screen");
@@ -85,5 +89,6 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     options.seedGiven = seed->count() > 0;
     if (wiringOption->count() > 0) options.wiring = wiring;
+    options.restoreProgress = restore->count() > 0;
     return skyknock::RunSession(options);
 }

@@ -225,10 +225,13 @@ void DataCenter::keepWhatIsNotUsed(const sk::Json& stored, size_t entries) {
         ISaveDataHolderJson* container = dataContainers[i].get();
         const sk::Json& entry = list[i];
         if (!container || !entry.is_object() || !entry.contains("jsondata") || !entry["jsondata"].is_string()) continue;
+        const SaveDataHolder mine = container->GetMyData();
+        // An entry of another name was not loaded, so it is no one's to judge.
+        if (entries == dataContainers.size() && (!entry.contains("name") || entry["name"] != mine.name)) continue;
         sk::Json inner, known;
         std::string ignored;
         if (!ParseStoredJson(entry["jsondata"].get<std::string>(), inner, ignored) ||
-            !ParseStoredJson(container->GetMyData().jsondata, known, ignored))
+            !ParseStoredJson(mine.jsondata, known, ignored))
             continue;
         UnknownMembers(inner, known, "/saveDataHolders/" + std::to_string(i) + "/jsondata", unknown);
     }

@@ -1,5 +1,6 @@
 #include "game/core/save_keeper.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -56,6 +57,7 @@ SaveKeeper::~SaveKeeper() {
 bool SaveKeeper::Save(const std::string& record) {
     pending_ = record;
     owes_ = true;
+    retryAfter_ = kRetrySeconds;
     return write();
 }
 
@@ -99,7 +101,7 @@ bool SaveKeeper::write() {
     }
     // Writes held by the store stay held for the run: trying again would only say so again.
     nextTry_ = failure == Failure::Held ? std::numeric_limits<double>::infinity()
-                                        : world_.clock().realtimeSinceStartup + kRetrySeconds;
+                                        : world_.clock().realtimeSinceStartup + retryAfter_;
     if (failure != Failure::None) {
         show(NotSavingMessage(static_cast<int>(failure)));
         return false;
@@ -112,7 +114,9 @@ bool SaveKeeper::write() {
 }
 
 void SaveKeeper::EndFrame() {
-    if (owes_ && world_.clock().realtimeSinceStartup >= nextTry_) write();
+    if (!owes_ || world_.clock().realtimeSinceStartup < nextTry_) return;
+    retryAfter_ = std::min(retryAfter_ * 2, kLongestRetrySeconds);
+    write();
 }
 
 bool SaveKeeper::LastTry() {

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the player's progress when the save store cannot be written (another program holds the
 // file, the disk is full or takes no writes, a disk error): the record that failed stays in
-// memory as the truth and is tried again every second, and a small line on screen says that
+// memory as the truth and is tried again (every second at first), and a small line on screen says that
 // progress is not being saved until a save succeeds. On quit there is one last try, and what
 // could not be saved is logged.
 #include <string>
@@ -24,8 +24,10 @@ public:
     static SaveKeeper& Of(sk::World& world);
     sk::SystemOrder order() const override { return sk::SystemOrder::Services; }
 
-    // Seconds of play between tries of a record that could not be written.
+    // Seconds between tries of a record that could not be written: one at first, twice as long
+    // after each try that fails too, up to half a minute; a new save tries at once.
     static constexpr double kRetrySeconds = 1.0;
+    static constexpr double kLongestRetrySeconds = 30.0;
 
     // Writes the record under "JsonData" and logs it; false when that failed, and then the
     // record is kept and tried again on later frames until a save succeeds.
@@ -62,6 +64,7 @@ private:
     bool owes_ = false;
     std::string message_;
     double nextTry_ = 0;
+    double retryAfter_ = kRetrySeconds;
     sk::Ref<sk::GameObject> line_;
 };
 

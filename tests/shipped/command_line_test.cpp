@@ -140,5 +140,20 @@ TEST(CommandLine, GameLogGoesToTheDataFolderAndTheTerminalStaysQuiet) {
     EXPECT_EQ(readFile(quiet.path() / "skyknock.1.log"), log);
 }
 
+// A record the game could not read is kept aside; the command lists what is kept and puts a
+// record back only when it can be read.
+TEST(CommandLine, RestoreProgressListsTheKeptRecordsAndRestoresOne) {
+    TempDir folder;
+    const std::string dir = " --data-dir " + folder.path().string();
+    ASSERT_EQ(RunSkyknock("--headless --frames 2 --seed 1" + dir).exitCode, 0);
+    const ProgramRun none = RunSkyknock("--restore-progress" + dir);
+    EXPECT_EQ(none.exitCode, 0) << none.output;
+    EXPECT_NE(none.output.find("0 kept records"), std::string::npos) << none.output;
+
+    const ProgramRun refused = RunSkyknock("--restore-progress JsonData.unreadable" + dir);
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("is not a kept record"), std::string::npos) << refused.output;
+}
+
 }  // namespace
 }  // namespace sk::testing

@@ -435,5 +435,43 @@ TEST(SaveStoreContent, TheCheckerRejectsAnEmptySlotInTheList) {
     EXPECT_NE(errors[0].message.find("is empty"), std::string::npos) << errors[0].message;
 }
 
+// Released saves load by position, so the list may only grow at its end: a removed, renamed or
+// inserted container is a content error that names the entry.
+TEST(SaveStoreContent, TheCheckerHoldsTheListToTheReleasedOrder) {
+    struct Case {
+        const char* list;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {R"({"asset": "A"}, {"asset": "B"}, {"asset": "C"})", ""},
+        {R"({"asset": "A"}, {"asset": "B"}, {"asset": "C"}, {"asset": "D"})", ""},
+        {R"({"asset": "A"}, {"asset": "C"})", "entry 1 is \"C\", but released saves hold \"B\" there"},
+        {R"({"asset": "A"}, {"asset": "D"}, {"asset": "C"})", "entry 1 is \"D\", but released saves hold \"B\" there"},
+        {R"({"asset": "A"}, {"asset": "D"}, {"asset": "B"}, {"asset": "C"})", "entry 1 is \"D\""},
+        {R"({"asset": "A"}, {"asset": "B"})", "entry 2 is missing: released saves hold \"C\" there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        sk::testing::TempDir dir;
+        auto write = [&](const std::string& rel, const std::string& text) {
+            std::filesystem::create_directories((dir / rel).parent_path());
+            std::ofstream(dir / rel) << text;
+        };
+        write("build.json", R"({"scenes": ["scenes/a.json"]})");
+        write("assets/values.json", R"({"assets": [{"type": "IntValue", "name": "A"}, {"type": "IntValue", "name": "B"},
+            {"type": "IntValue", "name": "C"}, {"type": "IntValue", "name": "D"},
+            {"type": "ReleasedSaveOrder", "name": "Released", "containers": ["A", "B", "C"]}]})");
+        write("scenes/a.json", std::string(R"({"objects": [{"name": "Store", "components": [{"type": "DataCenter",
+            "dataContainers": [)") + c.list + "]}]}]}");
+        const auto errors = sk::Content::Check(dir.path());
+        if (std::string(c.error).empty()) {
+            EXPECT_TRUE(errors.empty()) << errors.front().toString();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].file, "scenes/a.json");
+        EXPECT_NE(errors[0].message.find(c.error), std::string::npos) << errors[0].message;
+    }
+}
+
 }  // namespace
 }  // namespace game

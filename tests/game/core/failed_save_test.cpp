@@ -28,10 +28,19 @@ protected:
         prefs->SetString(kJsonDataKey, Record({Entry("Coins", 10)}));
     }
 
+    // The store is closed before the fault layer it was opened through goes.
+    ~FailedSaves() override { WithoutFaultLayer(); }
+
     // The store's files go through the fault layer once the store is opened after it.
     void WithFaultLayer() {
         files.emplace(dir.path(), 0);
         OpenPreferences();
+    }
+    void WithoutFaultLayer() {
+        world.reset();
+        prefs.reset();
+        files.reset();
+        world = std::make_unique<sk::World>();
     }
 
     // What the player reads on screen, or nothing.
@@ -100,8 +109,8 @@ TEST_F(FailedSaves, ProgressMadeWhileSavesFailIsKeptShownAndSavedOnceTheStoreTak
         EXPECT_EQ(coins->Value, 215);
 
         prefs->SetString(kJsonDataKey, Record({Entry("Coins", 10)}));
-        RestartWorld();
-        files.reset();
+        WithoutFaultLayer();
+        OpenPreferences();
     }
 }
 
@@ -138,7 +147,7 @@ TEST_F(FailedSaves, QuittingWithUnsavedProgressTriesOnceMoreAndLogsWhatIsLost) {
     }
     EXPECT_EQ(Stored(), Record({Entry("Coins", 10)}));
 
-    RestartWorld();
+    RestartWorld();  // still through the fault layer
     coins = MakeInt("Coins", 0);
     MakeStore({coins});
     files->Fail(SQLITE_FULL);

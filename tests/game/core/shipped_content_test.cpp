@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/combat/auto_shoot_toggle.h"
 #include "game/core/game_event.h"
+#include "game/core/released_save_order.h"
 #include "game/core/save_json.h"
 #include "game/core/value_assets.h"
 #include "game/movement/player_input_handler.h"
@@ -112,6 +113,26 @@ TEST_F(ShippedContent, ACorruptedRecordNeitherCrashesNorIsLost) {
     DataRaw stored;
     EXPECT_TRUE(RecordFromJson(std::string_view(Stored()), stored, problem)) << problem;
     EXPECT_EQ(stored.saveDataHolders.size(), world->FindObjectOfType<DataCenter>()->dataContainers.size());
+}
+
+// The first releases' record order stays pinned: the shipped list of released containers holds
+// it, and the game scene's store lists them first, in that order.
+TEST_F(ShippedContent, TheSavedContainersKeepTheReleasedOrder) {
+    Run();
+    const std::vector<std::string> first = {
+        "Coins", "PlayerLevel", "CycleIndex", "VictoriesInARow", "Onboarding", "DamageLevel", "HealthLevel",
+        "MoneyLevel", "Gun_Settings", "SMG_Settings", "Shotgun_Settings", "AssaultRifle_Settings",
+        "BurstGun_Settings", "Sniper_Settings", "Minigun_Settings", "HeavyCannon_Settings", "Knockout",
+        "CareerKills", "UnlockedItems", "SelectedColor", "SelectedHeadgear"};
+    const auto* released = world->assets().Find<ReleasedSaveOrder>("ReleasedSaveOrder");
+    ASSERT_NE(released, nullptr);
+    ASSERT_GE(released->containers.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), released->containers.begin()));
+    const auto* store = world->FindObjectOfType<DataCenter>();
+    ASSERT_NE(store, nullptr);
+    ASSERT_GE(store->dataContainers.size(), released->containers.size());
+    for (size_t i = 0; i < released->containers.size(); ++i)
+        EXPECT_EQ(dynamic_cast<const sk::Object*>(store->dataContainers[i].get())->name(), released->containers[i]) << i;
 }
 
 }  // namespace

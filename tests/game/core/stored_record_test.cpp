@@ -7,7 +7,8 @@
 
 #include "engine/core/log.h"
 #include "game/combat/abilities_reader.h"
-#include "game/economy/curve_reader.h"
+#include "game/core/kept_records.h"
+#include "game/core/curve_reader.h"
 #include "game/match/score_manager.h"
 #include "tests/game/core/core_fixture.h"
 #include "tests/support/store_damage.h"
@@ -200,6 +201,47 @@ TEST_F(StoredRecords, OpponentDifficultyAtTheTopLevelStaysAtTheTop) {
         EXPECT_EQ(ai->difficultyLevelDmg(), kMax) << "slot " << slot;
         EXPECT_EQ(ai->difficultyLevelHP(), kMax) << "slot " << slot;
     }
+}
+
+// A first-run flag of the wrong kind runs the reset; the record it found is kept, listed with
+// what it holds, and can be put back, with the record it replaces kept in its turn.
+TEST_F(StoredRecords, ARecordKeptAtAResetIsListedAndRestored) {
+    const std::string before = Record({Entry("Coins", 99), Entry("PlayerLevel", 3)});
+    prefs->SetString(kFreshBuildKey, "1");  // text, not the integer the game writes
+    prefs->SetString(kJsonDataKey, before);
+    prefs->SetString(kUnreadableJsonDataKey, "broken");
+    IntValue* coins = MakeInt("Coins", 7);
+    IntValue* level = MakeInt("PlayerLevel", 7);
+    MakeStore({coins, level});
+    ASSERT_EQ(coins->Value, 0) << "reset";
+    const std::string fresh = Stored();
+
+    const auto kept = ListKeptRecords(*prefs);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].key, "JsonData.beforeReset");
+    EXPECT_EQ(kept[0].coins, 99);
+    EXPECT_EQ(kept[0].level, 3);
+    EXPECT_TRUE(kept[0].problem.empty());
+    EXPECT_GT(kept[0].keptAt, 1700000000) << "when it was kept";
+    EXPECT_EQ(kept[1].key, "JsonData.unreadable.beforeReset");
+    EXPECT_NE(kept[1].problem.find("not valid JSON"), std::string::npos) << kept[1].problem;
+
+    std::string current, error;
+    EXPECT_FALSE(RestoreKeptRecord(*prefs, "JsonData.unreadable.beforeReset", current, error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    EXPECT_FALSE(RestoreKeptRecord(*prefs, "vibration", current, error));
+    EXPECT_EQ(Stored(), fresh) << "a refused restore changes nothing";
+
+    ASSERT_TRUE(RestoreKeptRecord(*prefs, "JsonData.beforeReset", current, error)) << error;
+    EXPECT_EQ(current, kBeforeRestoreJsonDataKey);
+    EXPECT_EQ(prefs->GetString(kBeforeRestoreJsonDataKey), fresh);
+    EXPECT_EQ(Stored(), before);
+    RestartWorld();
+    coins = MakeInt("Coins", 7);
+    level = MakeInt("PlayerLevel", 7);
+    MakeStore({coins, level});
+    EXPECT_EQ(coins->Value, 99) << "the next start loads the restored record";
+    EXPECT_EQ(level->Value, 3);
 }
 
 }  // namespace
