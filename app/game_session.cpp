@@ -402,6 +402,7 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
         window.fullscreen = options.window.fullscreen;
         window.offscreen = options.window.offscreen;
         window.screenshot = options.window.screenshot;
+        window.mute = options.mute;
         window.frames = options.frames >= 0 || !window.offscreen ? options.frames
                         : stage                          ? ScreenStage::kFrames
                                                          : kDefaultOffscreenFrames;

@@ -39,6 +39,7 @@ struct SessionOptions {
     std::string restoreProgressKey;  // the one to restore; empty: list them
     bool autoplay = false;
     bool verbose = false;  // every log line on the terminal, not only warnings and errors
+    bool mute = false;     // no sound
     std::string screen;     // one screen with sample progress (ScreenNames)
     std::string makeIcons;  // folder the icon maker writes the shop's icons into
     int rounds = 5;

@@ -16,6 +16,7 @@
 #include "engine/render/gl_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/services/audio/audio.h"
 #include "engine/ui/canvas.h"
 
 namespace skyknock {
@@ -104,6 +105,11 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
         }
         installInputAndUi(world);
         sk::RenderSystem* renderer = sk::RenderSystem::Install(world, std::move(device));
+        // A window is heard. An offscreen run has no one to listen, so it records only when told
+        // where to (SDL's disk driver), and then in step with game time.
+        sk::Audio* audio = nullptr;
+        if (!options.offscreen || options.mute || std::getenv("SDL_AUDIODRIVER"))
+            audio = &sk::Audio::Install(world, sk::AudioOptions{options.mute, options.offscreen});
         {
             sk::SdlEventPump pump(*sk::InputSystem::Find(world), display->nativeWindow());
             fitScreen(*renderer, pump, *display);
@@ -114,6 +120,7 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
                 // Closed, or Escape with no panel left to back out of.
                 if (events.quit || sk::InputSystem::Find(world)->quitRequested()) break;
                 fitScreen(*renderer, pump, *display);
+                if (audio) audio->SetFocused(pump.focused() || display->offscreen());
                 if (!pump.focused() && !display->offscreen()) {
                     // Paused: the game clock stands still until the window is back.
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -161,6 +168,7 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
         }
         // The GPU objects go while the context still exists; the world keeps a null renderer.
         renderer->ReleaseDevice();
+        if (audio) audio->Close();
     }
     SDL_Quit();
     return exitCode;

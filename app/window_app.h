@@ -13,6 +13,7 @@ struct WindowOptions {
     bool offscreen = false;
     std::string screenshot;
     int frames = -1;  // -1: until quit
+    bool mute = false;  // no sound device; an offscreen run opens one only when SDL_AUDIODRIVER names it
 };
 
 // Opens the window (or offscreen surface), adds the input, UI and renderer systems to the world

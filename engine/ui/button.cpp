@@ -1,6 +1,7 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/ui/canvas.h"
 
 namespace sk {
 
@@ -8,6 +9,7 @@ void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
     clicked.Invoke();
     onClick.Invoke();
+    if (UiSystem* ui = UiSystem::Find(world())) ui->buttonClicked.Invoke(*this);
 }
 
 void Button::OnPointerDown(const PointerEventData&) {

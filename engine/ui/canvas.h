@@ -16,6 +16,7 @@
 
 namespace sk {
 
+class Button;
 class Graphic;
 class KeyboardFocus;
 class OverlayPainter;
@@ -45,6 +46,8 @@ public:
     ~UiSystem() override;
 
     Registry<Canvas>& canvases() { return canvases_; }
+    // Every button press in the world, after the button's own responses (the buttons' sounds).
+    CallbackList<const Button&> buttonClicked;
     // Lays out every canvas: once a frame (at its end, or with a renderer that draws, just
     // before the canvases are painted), and on every call.
     void LayoutAll();

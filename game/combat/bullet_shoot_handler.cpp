@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/services/audio/audio.h"
+#include "engine/services/audio/sound_effect.h"
 #include "game/combat/bullet_initializer.h"
 #include "game/combat/bullet_pool.h"
 #include "game/combat/recoil_handler.h"
@@ -20,7 +22,7 @@ namespace game {
 
 SK_REFLECT(BulletShootHandler) {
     SK_FIELDS(bullet, bulletSpeed, bulletPower, bulletDamage, firerate, clipSize, shotGun, shotgunPallets, recoil,
-              BulletSpawn, OnGunFired, OnWeaponDepletedGlobalEvent_empty, dropLifetime);
+              BulletSpawn, OnGunFired, shotSound, OnWeaponDepletedGlobalEvent_empty, dropLifetime);
     SK_METHODS(OnWeaponShootReady, ShootBullet, ShootRegular, ShootShootGun);
 }
 
@@ -137,6 +139,10 @@ void BulletShootHandler::afterShot() {
     OnGunFiredCallbacks.Invoke();
     OnGunFired.Invoke();
     const ITarget* holder = mySender_.get();
+    if (sk::Audio* audio = sk::Audio::Find(world()); audio && shotSound) {
+        const sk::Transform* muzzle = BulletSpawn.get();
+        audio->PlayAt(*shotSound, muzzle ? muzzle->position() : transform()->position(), holder && holder->PlayerOrAi());
+    }
     if (holder && holder->PlayerOrAi())
         if (CallHaptic* h = cHaptic_.get()) h->DeliverHaptic();
 }

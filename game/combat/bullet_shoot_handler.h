@@ -13,6 +13,7 @@ namespace sk {
 class GameObject;
 class SphereCollider;
 class Rigidbody;
+class SoundEffect;
 }  // namespace sk
 
 namespace game {
@@ -40,6 +41,7 @@ public:
     float recoil = 0;  // degrees: largest random deviation of a regular shot on each axis
     sk::Ref<sk::Transform> BulletSpawn;  // the muzzle; its parent's forward is the aim
     sk::ResponseList<> OnGunFired;
+    sk::Ref<sk::SoundEffect> shotSound;  // heard from the muzzle at every shot
     sk::CallbackList<> OnDepletedAmmo;
     sk::Ref<GameEvent> OnWeaponDepletedGlobalEvent_empty;
     // Seconds a dropped gun keeps falling before it is removed; 0 keeps it.

@@ -7,6 +7,8 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/services/audio/audio.h"
+#include "engine/services/audio/sound_effect.h"
 #include "game/core/game_event.h"
 #include "game/core/utility.h"
 #include "game/core/value_assets.h"
@@ -16,7 +18,7 @@ namespace game {
 SK_REFLECT(HealthHandler) {
     SK_FIELDS(health, armor, baseColor, OnHealthHandlerChanged, OnHealthTrackerNeeded, OnLightImpactRequest,
               OnPopupRequested, OnKillPopupFeedback, OnPlayerKilledAi, gameStarted, playerOrAI, INDESTRUCTABLE,
-              onBoarding);
+              onBoarding, hitSound, armourHitSound, knockOutSound);
 }
 
 HealthHandler::HealthHandler() = default;
@@ -61,9 +63,20 @@ void HealthHandler::Damage(int32_t amount, ITarget* sender) {
     if (armor > 0) {
         // The armour takes the whole hit, however large.
         Armor(armor - amount);
+        playSound(armourHitSound.get());
         return;
     }
     Health(health - amount);
+    playSound(dead_ ? knockOutSound.get() : hitSound.get());
+}
+
+void HealthHandler::playSound(sk::SoundEffect* sound) {
+    sk::Audio* audio = sk::Audio::Find(world());
+    if (!audio || !sound) return;
+    sk::Vector3 at = transform()->position();
+    if (ITarget* t = mytarget_.get())
+        if (sk::Transform* body = t->GetMyBodyTarget()) at = body->position();
+    audio->PlayAt(*sound, at, playerOrAI);
 }
 
 void HealthHandler::Armor(int32_t value) { armor = std::clamp(value, 0, 100); }

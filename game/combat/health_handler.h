@@ -10,6 +10,7 @@
 
 namespace sk {
 class MeshRenderer;
+class SoundEffect;
 }
 
 namespace game {
@@ -35,6 +36,10 @@ public:
     sk::Ref<GameEvent> OnKillPopupFeedback;
     sk::Ref<GameEvent> OnPlayerKilledAi;
     sk::Ref<BoolValue> gameStarted;
+    // Heard where the fighter is: a hit on the body, a hit the armour took, the knock-out.
+    sk::Ref<sk::SoundEffect> hitSound;
+    sk::Ref<sk::SoundEffect> armourHitSound;
+    sk::Ref<sk::SoundEffect> knockOutSound;
     bool playerOrAI = false;
     bool INDESTRUCTABLE = false;
     bool onBoarding = false;
@@ -67,6 +72,7 @@ public:
 private:
     sk::Routine StartUp();
     bool senderIsPlayer() const;
+    void playSound(sk::SoundEffect* sound);
 
     std::unique_ptr<FloatValue> healthTracker_;
     sk::Ref<IAbilityReader> aReader_;

@@ -6,6 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_types.h"
+#include "engine/services/audio/audio.h"
+#include "engine/services/audio/sound_effect.h"
 #include "game/combat/shield_handler.h"
 #include "game/core/contracts.h"
 #include "game/core/value_assets.h"
@@ -14,7 +16,8 @@ namespace game {
 
 SK_REFLECT(PickupHandler) {
     // The kind loads as "pickupType": "type" names the component itself in content.
-    SK_FIELDS(pickupType, health, armor, money, healthValue, armorValue, armorTimer, moneyValue, mainScore);
+    SK_FIELDS(pickupType, health, armor, money, healthValue, armorValue, armorTimer, moneyValue, mainScore, healthSound,
+              armorSound, moneySound);
 }
 
 void PickupHandler::Start() {
@@ -53,6 +56,11 @@ void PickupHandler::touchedBy(sk::GameObject* other) {
             break;
     }
     taken_ = true;  // one fighter per pickup, even when two touch it in the same step
+    const sk::Ref<sk::SoundEffect>& sound = pickupType == PickupType::Health  ? healthSound
+                                            : pickupType == PickupType::Armor ? armorSound
+                                                                              : moneySound;
+    if (sk::Audio* audio = sk::Audio::Find(world()); audio && sound)
+        audio->PlayAt(*sound, transform()->position(), fighter->PlayerAi());
     world().Destroy(gameObject());
 }
 

@@ -9,6 +9,7 @@
 
 namespace sk {
 class GameObject;
+class SoundEffect;
 }
 
 namespace game {
@@ -28,6 +29,8 @@ public:
     float armorTimer = 8;
     int32_t moneyValue = 25;
     sk::Ref<IntValue> mainScore;
+    // Heard where it is taken, one for each kind.
+    sk::Ref<sk::SoundEffect> healthSound, armorSound, moneySound;
 
     // Shows the look of `kind` only.
     void ShowKind(PickupType kind);

@@ -2,12 +2,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
+#include "engine/services/audio/sound_effect.h"
 #include "game/core/upgrade_progression_curve.h"
 
 namespace game {
 
 SK_REFLECT(UpgradeScriptable) {
-    SK_FIELDS(currencyInt, level, priceCurveUpgradeInt);
+    SK_FIELDS(currencyInt, level, priceCurveUpgradeInt, boughtSound);
     SK_METHODS(AddCoins, Upgrade, ManualForcedUpgrade);
 }
 
@@ -38,6 +39,7 @@ void UpgradeScriptable::Upgrade() {
     } else {
         currencyInt.Variable->MyValue(balance() - price);
         level.Variable->Add(1);
+        if (sk::SoundEffect* s = boughtSound.get()) s->Play();
     }
     OnUpgradeTried.Invoke();
 }

@@ -8,6 +8,10 @@
 #include "engine/core/ref.h"
 #include "game/core/reference_values.h"
 
+namespace sk {
+class SoundEffect;
+}
+
 namespace game {
 
 class UpgradeProgressionCurveInt;
@@ -21,6 +25,7 @@ public:
     IntReferenceValue currencyInt;
     IntReferenceValue level;
     sk::Ref<UpgradeProgressionCurveInt> priceCurveUpgradeInt;
+    sk::Ref<sk::SoundEffect> boughtSound;  // heard when a level is bought, not when one is refused
 
     void AddCoins(int32_t coins);
     void Upgrade();

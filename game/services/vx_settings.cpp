@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/services/audio/audio.h"
 #include "engine/services/browser.h"
 #include "engine/services/haptics.h"
 #include "game/core/brisko_prefs.h"
@@ -14,7 +15,7 @@ namespace game {
 SK_REFLECT(Settings) { SK_FIELDS(button, panel, isActive); }
 
 SK_REFLECT(VXSettings) {
-    SK_FIELDS(settingsMenu, vibrationToggle, privacyPolicyAddress);
+    SK_FIELDS(settingsMenu, vibrationToggle, soundToggle, privacyPolicyAddress);
     SK_METHODS(SWITCH_ACTIVITY, SwitchVibration, SwitchSound, ShowPrivacy);
 }
 
@@ -28,12 +29,16 @@ void Settings::SwitchActivity() {
 void VXSettings::Awake() {
     // The switch shows the stored state from its own start, whichever starts first.
     if (vibrationToggle) vibrationToggle->isOn = BriskoPrefs::GetBool(kVibrationKey);
+    if (soundToggle) soundToggle->isOn = !BriskoPrefs::GetBool(kSoundOffKey);
 }
 
 void VXSettings::Start() {
     vibrationActive_ = BriskoPrefs::GetBool(kVibrationKey);
     sk::Haptics::Of(world()).SetHapticsActive(vibrationActive_);
     if (vibrationToggle) vibrationToggle->isOn = vibrationActive_;
+    soundActive_ = !BriskoPrefs::GetBool(kSoundOffKey);
+    if (sk::Audio* audio = sk::Audio::Find(world())) audio->SetSoundOn(soundActive_);
+    if (soundToggle) soundToggle->isOn = soundActive_;
 }
 
 void VXSettings::SWITCH_ACTIVITY() { settingsMenu.SwitchActivity(); }
@@ -45,7 +50,12 @@ void VXSettings::SwitchVibration() {
     sk::log::Info("SWITCHING VIBRATION");
 }
 
-void VXSettings::SwitchSound() { sk::log::Info("SWITCHING SOUND"); }
+void VXSettings::SwitchSound() {
+    soundActive_ = !soundActive_;
+    if (sk::Audio* audio = sk::Audio::Find(world())) audio->SetSoundOn(soundActive_);
+    BriskoPrefs::SetBool(kSoundOffKey, !soundActive_);
+    sk::log::Info("SWITCHING SOUND");
+}
 
 void VXSettings::ShowPrivacy() { sk::Browser::Of(world()).OpenURL(privacyPolicyAddress); }
 

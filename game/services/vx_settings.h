@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel: opens and closes over the game, holds the vibration switch (kept in the
-// preferences under "vibration", switching haptics for the whole game), a sound switch the
-// game has no setting for, and the privacy policy link.
+// preferences under "vibration", switching haptics for the whole game), the sound switch (kept
+// under "soundOff", switching every sound of the game), and the privacy policy link.
 #include <string>
 
 #include "engine/core/component.h"
@@ -30,9 +30,11 @@ class VXSettings : public sk::Component {
 public:
     Settings settingsMenu;
     sk::Ref<ToggleController> vibrationToggle;
+    sk::Ref<ToggleController> soundToggle;
     std::string privacyPolicyAddress = "https://skyknock.example/privacy";
 
     bool vibrationActive() const { return vibrationActive_; }
+    bool soundActive() const { return soundActive_; }
     bool isOpen() const { return settingsMenu.isActive; }
 
     void SWITCH_ACTIVITY();
@@ -45,8 +47,11 @@ public:
 
 private:
     bool vibrationActive_ = false;
+    bool soundActive_ = true;
 };
 
 inline constexpr const char* kVibrationKey = "vibration";
+// Sound is on until the player switches it off, so the key says "off": a missing key reads as on.
+inline constexpr const char* kSoundOffKey = "soundOff";
 
 }  // namespace game

@@ -22,6 +22,7 @@ using SaveStore = CoreWorld;
 
 TEST_F(SaveStore, AFreshInstallationResetsWipesAndSavesOneEntryPerContainer) {
     prefs->SetInt("vibration", 1);
+    prefs->SetInt("soundOff", 1);  // the settings' switches start afresh with the progress
     prefs->SetString("JsonData", Record({Entry("Coins", 99)}));
     IntValue* coins = MakeInt("Coins", 40, /*defaultValue=*/5);
     FloatValue* fraction = MakeValue<FloatValue>("Fraction", true, 0.75f);

@@ -7,6 +7,8 @@
 #include "engine/render/material.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sky.h"
+#include "engine/services/audio/audio.h"
+#include "engine/services/audio/sound_effect.h"
 #include "engine/services/browser.h"
 #include "engine/services/haptics.h"
 #include "engine/ui/animator.h"
@@ -37,10 +39,13 @@ protected:
         sk::GameObject* sw = world->CreateGameObject("VibrationSwitch", panel->transform());
         sw->AddComponent<sk::RectTransform>();
         auto* toggle = sw->AddComponent<ToggleController>();
+        sk::GameObject* soundSwitch = world->CreateGameObject("SoundSwitch", panel->transform());
+        soundSwitch->AddComponent<sk::RectTransform>();
         auto* settings = root->AddComponent<VXSettings>();
         settings->settingsMenu.button = button;
         settings->settingsMenu.panel = panel;
         settings->vibrationToggle = toggle;
+        settings->soundToggle = soundSwitch->AddComponent<ToggleController>();
         root->SetActive(true);
         world->RunFrames(1);
         return settings;
@@ -90,17 +95,65 @@ TEST_F(SettingsPanel, OpeningHidesItsButtonAndClosingShowsItAgain) {
     EXPECT_TRUE(button->activeSelf());
 }
 
-TEST_F(SettingsPanel, SoundChangesNothingAndPrivacyOpensOnlyWebAddresses) {
+// A sound that never ends, in a world with a mixer and no device: what the switch lets through.
+class SoundSwitch : public SettingsPanel {
+protected:
+    void SetUp() override {
+        tone = world->assets().Create<sk::SoundEffect>("Tone");
+        tone->layers.push_back(sk::SynthLayer{});
+        tone->loop = true;
+        audio = &sk::Audio::InstallWithoutDevice(*world, 8000);
+        audio->Play(*tone);
+    }
+    // The largest sample of the next 10 ms.
+    float Loudest() {
+        std::vector<float> out(160);
+        audio->mixer()->Mix(out.data(), 80);
+        float m = 0;
+        for (float v : out) m = std::max(m, std::abs(v));
+        return m;
+    }
+    sk::SoundEffect* tone = nullptr;
+    sk::Audio* audio = nullptr;
+};
+
+// The switch once only logged, so sliding it to off while the game played sound reported an
+// off that never happened; it now silences the game and keeps the choice.
+TEST_F(SoundSwitch, SoundStartsOnAndEachSwitchIsStoredAndHeard) {
+    VXSettings* s = MakePanel();
+    EXPECT_TRUE(s->soundActive()) << "a missing key reads as sound on";
+    EXPECT_TRUE(s->soundToggle->isOn);
+    EXPECT_FALSE(prefs->HasKey(kSoundOffKey));
+    EXPECT_GT(Loudest(), 0.1f);
+    sk::LogCapture log;
+    s->SwitchSound();
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Info, "SWITCHING SOUND"));
+    EXPECT_EQ(prefs->GetInt(kSoundOffKey, -1), 1);
+    EXPECT_FALSE(audio->soundOn());
+    EXPECT_EQ(Loudest(), 0.0f) << "off is digital silence";
+    s->SwitchSound();
+    EXPECT_EQ(prefs->GetInt(kSoundOffKey, -1), 0);
+    EXPECT_GT(Loudest(), 0.1f);
+}
+
+TEST_F(SoundSwitch, SoundSwitchedOffStaysOffAfterARestart) {
+    MakePanel()->SwitchSound();
+    RestartWorld();
+    SetUp();
+    VXSettings* s = MakePanel();
+    EXPECT_FALSE(s->soundActive());
+    EXPECT_FALSE(s->soundToggle->isOn);
+    EXPECT_FALSE(audio->soundOn());
+    EXPECT_EQ(Loudest(), 0.0f);
+}
+
+TEST_F(SettingsPanel, PrivacyOpensOnlyWebAddresses) {
     VXSettings* s = MakePanel();
     std::vector<std::string> opened;
     sk::Browser::Of(*world).setLauncher([&](const std::string& a) {
         opened.push_back(a);
         return true;
     });
-    sk::LogCapture log;
-    s->SwitchSound();
-    EXPECT_TRUE(log.Contains(sk::LogLevel::Info, "SWITCHING SOUND"));
-    EXPECT_FALSE(prefs->HasKey("sound"));
     s->ShowPrivacy();
     s->privacyPolicyAddress = "file:///etc/passwd";
     s->ShowPrivacy();
