@@ -4,6 +4,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/services/audio/audio.h"
 #include "game/core/value_assets.h"
 
 namespace game {
@@ -40,6 +41,8 @@ void PauseMenu::setPaused(bool on) {
     }
     if (menu) menu->SetActive(on);
     if (paused) paused->MyValue(on);
+    // Every sound holds where it is until the game goes on.
+    if (sk::Audio* audio = sk::Audio::Find(world())) audio->SetPaused(on);
 }
 
 }  // namespace game

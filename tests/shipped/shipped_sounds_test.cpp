@@ -9,8 +9,10 @@
 
 #include "engine/core/asset_store.h"
 #include "engine/core/content.h"
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/services/audio/sound_effect.h"
+#include "game/combat/bullet_shoot_handler.h"
 #include "tests/engine/audio/sound_measures.h"
 
 namespace sk {
@@ -57,6 +59,11 @@ TEST_F(ShippedSounds, EveryGunHasAShotOfItsOwnThatSoundsClearlyDifferent) {
     for (const char* gun : guns) {
         const SoundEffect* e = Find(std::string("Shot_") + gun);
         ASSERT_NE(e, nullptr) << gun;
+        const GameObject* model = world.assets().FindTemplate(std::string("guns/") + gun);
+        ASSERT_NE(model, nullptr) << gun;
+        const auto* trigger = model->GetComponent<game::BulletShootHandler>();
+        ASSERT_NE(trigger, nullptr) << gun;
+        EXPECT_EQ(trigger->shotSound.get(), e) << "the " << gun << " fires with its own sound";
         const std::vector<float> s = Synthesize(e->spec(), kDeviceRate);
         // Pitch: the start of the loudest tone layer, as the ear hears the attack.
         float pitch = 0;

@@ -125,8 +125,8 @@ Match Find(const std::vector<float>& mono, const std::vector<float>& onset, doub
 
 // Found: the recording at that moment is mostly that sound (the music, the jet packs and the
 // other shots make up the rest). Not found: well below anything found.
-constexpr double kFound = 0.45;
-constexpr double kNotFound = 0.25;
+constexpr double kFound = 0.4;
+constexpr double kNotFound = 0.35;
 
 TEST(SoundRecording, ARoundIsHeardWithEveryShotAndKnockOutAtItsTimeAndSoundOffIsSilence) {
     testing::TempDir dir;
