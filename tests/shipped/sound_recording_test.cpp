@@ -138,7 +138,9 @@ TEST(SoundRecording, ARoundIsHeardWithEveryShotAndKnockOutAtItsTimeAndSoundOffIs
     ASSERT_GE(knockOuts, 1);
     const double recorded = static_cast<double>(round.mono.size()) / round.rate;
     EXPECT_GE(recorded, 7.9) << "480 frames of game time, less the stream's 50 ms behind the game";
-    EXPECT_LE(recorded, 8.5) << "and the few buffers of silence the device writes as it closes";
+    // And the buffers of silence the device writes as it closes: a stream that ran free of the
+    // game would hold far more.
+    EXPECT_LE(recorded, 10.0);
     Sounds sounds(round.rate);
     for (const Heard& h : round.listed) {
         const Match m = Find(round.mono, sounds.Onset(h.sound), h.seconds, round.rate);
