@@ -50,7 +50,7 @@ struct SynthSpec {
     float crossfade = 0.05f;
 };
 
-// Seconds of sound the spec makes (a loop: its length).
+// Seconds of sound these parameters make (a loop: its length).
 float SynthDuration(const SynthSpec& spec);
 // Mono samples at `sampleRate`, each within [-1, 1].
 std::vector<float> Synthesize(const SynthSpec& spec, int sampleRate);
