@@ -1,13 +1,13 @@
 #include "engine/core/content.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/core/asset.h"
 #include "engine/core/content_checks.h"
+#include "engine/core/content_path.h"
 #include "engine/core/content_wiring.h"
+#include "engine/core/file_read.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -455,19 +455,21 @@ private:
 Content::Content(std::filesystem::path root) : root_(std::move(root)) {}
 
 std::string Content::relative(const std::filesystem::path& file) const {
+    // By its place in the content, not where a symlink leads: the file to fix is the link.
+    const std::filesystem::path rel = file.lexically_relative(root_);
+    if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
     return std::filesystem::relative(file, root_).generic_string();
 }
 
 bool Content::readJson(const std::filesystem::path& file, Json& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors_.push_back({relative(file), "", "cannot read the file"});
+    FileReadError unreadable;
+    const auto text = ReadRegularFile(file, kMaxContentFileBytes, &unreadable);
+    if (!text) {
+        errors_.push_back({relative(file), "", "cannot read the file: " + unreadable.message});
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     JsonParseError error;
-    if (!ParseJson(text.str(), out, error, {.ignoreComments = true})) {
+    if (!ParseJson(*text, out, error, {.ignoreComments = true})) {
         errors_.push_back({relative(file), error.pointer, "not valid JSON: " + error.message});
         return false;
     }
@@ -492,11 +494,13 @@ void Content::readBuildSettings(World& world) {
         LoadContext::Scope s(ctx, "scenes");
         FieldCodec<std::vector<std::string>>::read(scenes_, build.value("scenes", Json::array()), ctx);
         if (scenes_.empty()) ctx.error("the build lists no scenes");
-        for (size_t i = 0; i < scenes_.size(); ++i)
-            if (!std::filesystem::exists(root_ / scenes_[i])) {
+        for (size_t i = 0; i < scenes_.size(); ++i) {
+            std::string why;
+            if (!ResolveContentPath(root_, scenes_[i], &why)) {
                 LoadContext::Scope e(ctx, i);
-                ctx.error("scene file \"" + scenes_[i] + "\" does not exist");
+                ctx.error("scene file \"" + scenes_[i] + "\" " + why);
             }
+        }
     }
     if (build.contains("layers")) {
         LoadContext::Scope s(ctx, "layers");
@@ -539,12 +543,19 @@ bool Content::Load(World& world) {
     readBuildSettings(world);
 
     // Files in a stable order, so errors and objects come out the same every run.
+    // A symlink among them that leads out of the content folder is an error, never read.
     auto jsonFiles = [&](const std::filesystem::path& dir) {
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(dir))
             for (auto& e : std::filesystem::recursive_directory_iterator(dir))
-                if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+                if (e.path().extension() == ".json" && (e.is_regular_file() || e.is_symlink())) files.push_back(e.path());
         std::sort(files.begin(), files.end());
+        std::erase_if(files, [&](const std::filesystem::path& file) {
+            std::string why;
+            if (ResolveContentPath(root_, relative(file), &why)) return false;
+            errors_.push_back({relative(file), "", "the file " + why});
+            return true;
+        });
         return files;
     };
 
@@ -680,7 +691,10 @@ bool Content::Build(World& world, Scene& scene) {
     if (cached == sceneCache_.end()) {
         Json j;
         const size_t before = errors_.size();
-        if (!readJson(root_ / path, j)) {
+        std::string why;
+        const auto file = ResolveContentPath(root_, path, &why);
+        if (!file) errors_.push_back({path, "", "the scene file " + why});
+        if (!file || !readJson(root_ / path, j)) {
             for (size_t i = before; i < errors_.size(); ++i) log::Error(errors_[i].toString());
             return false;
         }

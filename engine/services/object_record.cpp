@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 namespace sk {
@@ -246,28 +245,6 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::span<const uint
         ::close(dir);
     }
     return true;
-}
-
-std::optional<std::vector<uint8_t>> ReadSmallFile(const std::filesystem::path& file, size_t limit, bool* tooLarge,
-                                                  std::string* error) {
-    if (tooLarge) *tooLarge = false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + file.string();
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(limit + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        if (error) *error = "cannot read " + file.string();
-        return std::nullopt;
-    }
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > limit) {
-        if (tooLarge) *tooLarge = true;
-        bytes.resize(limit);
-    }
-    return bytes;
 }
 
 }  // namespace sk

@@ -32,8 +32,5 @@ std::optional<BoolObjectRecord> DecodeBoolObjectRecord(std::span<const uint8_t> 
 // Replaces `file` with `bytes` so that a crash leaves the old or the new contents, never a mix:
 // a temporary file beside it, flushed to disk, renamed over it.
 bool WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes, std::string* error);
-// Reads at most `limit` bytes; `tooLarge` is set when the file holds more.
-std::optional<std::vector<uint8_t>> ReadSmallFile(const std::filesystem::path& file, size_t limit, bool* tooLarge,
-                                                  std::string* error);
 
 }  // namespace sk

@@ -11,9 +11,13 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "engine/core/content_checks.h"
+#include "engine/core/content_path.h"
+#include "engine/core/file_read.h"
 #include "engine/core/load_context.h"
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
 
 namespace sk {
 
@@ -23,28 +27,40 @@ void FieldCodec<ContentFile>::read(ContentFile& v, const Json& j, LoadContext& c
         return;
     }
     const std::string path = j.get<std::string>();
-    const std::filesystem::path rel(path);
-    bool escapes = rel.empty() || rel.is_absolute();
-    for (const auto& part : rel)
-        if (part == "..") escapes = true;
-    if (escapes) {
-        ctx.error("\"" + path + "\" must be a relative path inside the content folder");
-        return;
-    }
     v.path = path;
     const std::string root = ctx.contentRoot();
-    v.resolved = root.empty() ? path : (std::filesystem::path(root) / rel).string();
-    if (!root.empty() && !std::filesystem::is_regular_file(v.resolved))
-        ctx.error("no file \"" + path + "\" in the content folder");
+    std::string why;
+    if (root.empty()) {
+        // No content folder (a test's asset made in code): the name is taken as it is, still
+        // never leading up and out.
+        if (!IsPathBelow(path))
+            ctx.error("\"" + path + "\" must be a relative path inside the content folder");
+        else v.resolved = path;
+    } else if (const auto file = ResolveContentPath(root, path, &why)) {
+        v.resolved = file->string();
+    } else {
+        ctx.error("picture \"" + path + "\" " + why);
+    }
 }
 
 SK_REFLECT(Sprite) { SK_FIELDS(file); }
 
 namespace {
 
+std::optional<std::string> readPicture(const std::string& path, std::string* error) {
+    FileReadError unreadable;
+    auto bytes = ReadRegularFile(path, kMaxContentFileBytes, &unreadable);
+    if (!bytes && error) *error = unreadable.message;
+    return bytes;
+}
+
+const stbi_uc* asPixels(const std::string& bytes) { return reinterpret_cast<const stbi_uc*>(bytes.data()); }
+
 bool decode(const std::string& path, Texture2D& out, std::string* error) {
+    const auto bytes = readPicture(path, error);
+    if (!bytes) return false;
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    stbi_uc* data = stbi_load_from_memory(asPixels(*bytes), static_cast<int>(bytes->size()), &w, &h, &n, 4);
     if (!data) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
         return false;
@@ -56,6 +72,18 @@ bool decode(const std::string& path, Texture2D& out, std::string* error) {
     return true;
 }
 
+// Reading a picture's header says little of the rest: every picture is decoded whole when the
+// content is checked, so one that would draw as nothing is found before a player sees it.
+[[maybe_unused]] const bool kPicturesChecked = RegisterContentCheck("pictures", [](World& world, ContentReport& report) {
+    for (Sprite* sprite : world.assets().FindAll<Sprite>()) {
+        if (sprite->file.resolved.empty()) continue;
+        Texture2D pixels;
+        std::string error;
+        if (!decode(sprite->file.resolved, pixels, &error))
+            report.Error(*sprite, "picture \"" + sprite->file.path + "\" cannot be decoded: " + error);
+    }
+});
+
 }  // namespace
 
 bool Sprite::LoadFile(const std::string& path, std::string* error) {
@@ -66,8 +94,10 @@ bool Sprite::LoadFile(const std::string& path, std::string* error) {
 }
 
 bool Sprite::OpenFile(const std::string& path, std::string* error) {
+    const auto bytes = readPicture(path, error);
+    if (!bytes) return false;
     int w = 0, h = 0, n = 0;
-    if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
+    if (!stbi_info_from_memory(asPixels(*bytes), static_cast<int>(bytes->size()), &w, &h, &n) || w <= 0 || h <= 0) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be read";
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
@@ -18,6 +19,7 @@ namespace sk {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr size_t kMaxFontBytes = 16 * 1024 * 1024;
 
 // One face for every size: each face opened holds its own copy of the font's tables (about half
 // a megabyte), and the screens use a dozen sizes. Pictures are made only when a text changes,
@@ -39,7 +41,7 @@ public:
             started_ = true;
         }
         if (font_ && size == size_) return font_;
-        if (!font_) font_ = TTF_OpenFont(kFontPath, size);
+        if (!font_) font_ = open(size);
         else if (TTF_SetFontSize(font_, size) != 0) {
             TTF_CloseFont(font_);
             font_ = nullptr;
@@ -57,6 +59,22 @@ public:
     }
 
 private:
+    // From bytes read the one safe way; the face reads them for as long as it is open.
+    TTF_Font* open(int size) {
+        if (bytes_.empty()) {
+            FileReadError error;
+            auto read = ReadRegularFile(kFontPath, kMaxFontBytes, &error);
+            if (!read) {
+                TTF_SetError("%s", error.message.c_str());
+                return nullptr;
+            }
+            bytes_ = std::move(*read);
+        }
+        SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+        return source ? TTF_OpenFontRW(source, 1, size) : nullptr;
+    }
+
+    std::string bytes_;
     TTF_Font* font_ = nullptr;
     int size_ = 0;
     bool started_ = false, failed_ = false;

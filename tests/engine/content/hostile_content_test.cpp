@@ -1,8 +1,11 @@
 // Hostile content: nesting far past anything real, and numbers that do not fit their fields,
 // are content errors naming the file and the place, never a crash or a quietly wrapped value.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/content.h"
 #include "engine/core/world.h"
@@ -78,6 +81,68 @@ TEST(HostileContent, IsAnErrorNamingFileAndPointer) {
         EXPECT_EQ(errors[0].pointer.rfind(c.pointerStart, 0), 0u) << errors[0].pointer.substr(0, 200);
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
     }
+}
+
+// Every file content names, or that lies in its folders, resolves inside the content folder
+// after its symlinks are followed; one that leads elsewhere is an error naming it, never read.
+TEST(HostileContent, PathsLeadingOutOfTheContentFolderAreErrorsAndNotRead) {
+    struct Case {
+        const char* what;
+        std::function<void(HostileFolder&, const std::filesystem::path& outside)> make;
+        std::string file, message;
+    };
+    const std::string build = R"({"scenes": ["scenes/a.json", ")";
+    const Case cases[] = {
+        {"a scene up and out", [&](HostileFolder& f, auto&) { f.write("build.json", build + R"(../outside.json"]})"); },
+         "build.json", "must be a relative path inside the content folder"},
+        {"a scene at an absolute path",
+         [&](HostileFolder& f, const std::filesystem::path& outside) {
+             f.write("build.json", build + outside.string() + R"("]})");
+         },
+         "build.json", "must be a relative path inside the content folder"},
+        {"a scene through a symlink",
+         [&](HostileFolder& f, const std::filesystem::path& outside) {
+             f.write("build.json", build + R"(scenes/b.json"]})");
+             std::filesystem::create_symlink(outside, f.dir / "scenes/b.json");
+         },
+         "build.json", "leads outside the content folder"},
+        {"a template through a symlink",
+         [&](HostileFolder& f, const std::filesystem::path& outside) {
+             std::filesystem::create_directories(f.dir / "templates");
+             std::filesystem::create_symlink(outside, f.dir / "templates/T.json");
+         },
+         "templates/T.json", "leads outside the content folder"},
+        {"a folder of assets through a symlinked parent",
+         [&](HostileFolder& f, const std::filesystem::path& outside) {
+             std::filesystem::create_directories(f.dir / "assets");
+             std::filesystem::create_symlink(outside, f.dir / "assets/a.json");
+         },
+         "assets/a.json", "leads outside the content folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir elsewhere;
+        // Valid content of every kind, so only its place can make it an error.
+        const auto outside = elsewhere / "outside.json";
+        std::ofstream(outside) << R"({"objects": [], "assets": [], "name": "Outside"})";
+        HostileFolder folder;
+        c.make(folder, outside);
+        const auto errors = Content::Check(folder.dir.path());
+        ASSERT_FALSE(errors.empty());
+        bool named = false;
+        for (const auto& e : errors) named = named || (e.file == c.file && e.message.find(c.message) != std::string::npos);
+        EXPECT_TRUE(named) << errors[0].toString();
+    }
+}
+
+TEST(HostileContent, AContentFileThatIsAFifoIsAnErrorNotAWait) {
+    HostileFolder folder;
+    std::filesystem::remove(folder.dir / "scenes/a.json");
+    ASSERT_EQ(::mkfifo((folder.dir / "scenes/a.json").c_str(), 0600), 0);
+    const auto errors = Content::Check(folder.dir.path());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, "scenes/a.json");
+    EXPECT_NE(errors[0].message.find("a FIFO"), std::string::npos) << errors[0].toString();
 }
 
 TEST(HostileContent, LimitsLeaveRealValuesAlone) {

@@ -1,6 +1,7 @@
 // The consent record's stream layout, and a reader that refuses every kind of damage without
 // reading past the bytes it was given.
 #include "engine/services/object_record.h"
+#include "engine/core/file_read.h"
 
 #include <gtest/gtest.h>
 
@@ -97,28 +98,14 @@ TEST(AtomicFile, ReplacesTheFileAndLeavesNoTemporary) {
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(file, first, &error)) << error;
     ASSERT_TRUE(WriteFileAtomically(file, second, &error)) << error;
-    bool tooLarge = true;
-    const auto read = ReadSmallFile(file, 16, &tooLarge, &error);
-    ASSERT_TRUE(read) << error;
-    EXPECT_EQ(*read, second);
-    EXPECT_FALSE(tooLarge);
+    const auto read = ReadRegularFile(file, 16);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, std::string(second.begin(), second.end()));
     EXPECT_FALSE(std::filesystem::exists(dir / "record.dat.tmp"));
 
     // An old file that cannot be replaced stays as it was, and the failure is reported.
     EXPECT_FALSE(WriteFileAtomically(dir / "missing-folder" / "x.dat", first, &error));
     EXPECT_NE(error.find("missing-folder"), std::string::npos) << error;
-}
-
-TEST(AtomicFile, ReadingStopsAtTheLimit) {
-    testing::TempDir dir;
-    std::ofstream(dir / "big", std::ios::binary) << std::string(100, 'x');
-    bool tooLarge = false;
-    std::string error;
-    const auto read = ReadSmallFile(dir / "big", 10, &tooLarge, &error);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->size(), 10u);
-    EXPECT_TRUE(tooLarge);
-    EXPECT_FALSE(ReadSmallFile(dir / "none", 10, &tooLarge, &error));
 }
 
 }  // namespace

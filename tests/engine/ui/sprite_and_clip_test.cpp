@@ -109,13 +109,51 @@ TEST(SpritePicture, LoadsAPngFromTheContentFolderAndRefusesPathsOutsideIt) {
         EXPECT_FALSE(b.loaded());
         ASSERT_TRUE(WritePng((dir / "content" / "icons" / "a.png").string(), 4, 3, px.data()));
     }
-    for (const char* bad : {"../icons/a.png", "/etc/passwd", "icons/missing.png"}) {
+    // A picture outside, reached through a symlink inside, is refused as the plain paths are.
+    ASSERT_TRUE(WritePng((dir / "outside.png").string(), 4, 3, px.data()));
+    std::filesystem::create_symlink(dir / "outside.png", dir / "content" / "icons" / "link.png");
+    for (const char* bad : {"../icons/a.png", "/etc/passwd", "icons/missing.png", "icons/link.png"}) {
         SCOPED_TRACE(bad);
         write(std::string(R"({"assets": [{"type": "Sprite", "name": "A", "file": ")") + bad + "\"}]}");
         World world;
         Content content(dir / "content");
         EXPECT_FALSE(content.Load(world));
+        ASSERT_FALSE(content.errors().empty());
+        EXPECT_EQ(content.errors()[0].file, "assets/ui.json");
+        EXPECT_NE(content.errors()[0].message.find(bad), std::string::npos) << content.errors()[0].toString();
     }
+}
+
+// The header alone says a picture is fine; the checker decodes every one, so a picture that would
+// draw as nothing fails the check naming the asset's file and entry.
+TEST(SpritePicture, TheContentCheckDecodesEveryPicture) {
+    sk::testing::TempDir dir;
+    const auto content = dir / "content";
+    std::filesystem::create_directories(content / "assets");
+    std::filesystem::create_directories(content / "icons");
+    std::filesystem::create_directories(content / "scenes");
+    std::ofstream(content / "scenes" / "s.json") << R"({"objects": []})";
+    std::ofstream(content / "build.json") << R"({"scenes": ["scenes/s.json"]})";
+    std::vector<uint8_t> px(16 * 16 * 4, 128);
+    ASSERT_TRUE(WritePng((content / "icons" / "good.png").string(), 16, 16, px.data()));
+    ASSERT_TRUE(WritePng((content / "icons" / "cut.png").string(), 16, 16, px.data()));
+    // Signature and size, then nothing: the header reads, the pixels do not.
+    std::filesystem::resize_file(content / "icons" / "cut.png", 33);
+    std::ofstream(content / "assets" / "ui.json")
+        << R"({"assets": [{"type": "Sprite", "name": "Good", "file": "icons/good.png"},
+                          {"type": "Sprite", "name": "Cut", "file": "icons/cut.png"}]})";
+    {
+        World world;
+        Content loaded(content);
+        ASSERT_TRUE(loaded.Load(world)) << "loading reads headers only";
+        EXPECT_TRUE(world.assets().Find<Sprite>("Cut")->loaded());
+    }
+    const auto errors = Content::Check(content);
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0].toString());
+    EXPECT_EQ(errors[0].file, "assets/ui.json");
+    EXPECT_EQ(errors[0].pointer, "/assets/1");
+    EXPECT_NE(errors[0].message.find("picture \"icons/cut.png\" cannot be decoded"), std::string::npos)
+        << errors[0].toString();
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 // on the shipped screen.
 #include "game/services/consent.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/services/browser.h"
@@ -117,16 +125,49 @@ TEST_F(ConsentRecord, ADamagedFileReadsAsMissingAndIsKeptBesideIt) {
                           {"empty", {}, "ends early"}};
     for (const Case& c : cases) {
         RestartWorld();
+        std::filesystem::remove(File().string() + ".damaged");
         Write(c.bytes);
         sk::LogCapture log;
         PersistentData* data = Make(false, true, true);
         EXPECT_FALSE(data->hasAccepted) << c.what << ": the designer's values stand";
         EXPECT_TRUE(data->personalisedAds) << c.what;
         EXPECT_TRUE(log.Contains(sk::LogLevel::Warning, c.reason)) << c.what;
+        if (&c.bytes == &oversized) {
+            // Refused unread: nothing of it is copied, and the file itself is left as it was.
+            EXPECT_FALSE(std::filesystem::exists(File().string() + ".damaged")) << c.what;
+            EXPECT_EQ(std::filesystem::file_size(File()), oversized.size()) << c.what;
+            continue;
+        }
         std::ifstream in(File().string() + ".damaged", std::ios::binary);
         const std::vector<uint8_t> kept{std::istreambuf_iterator<char>(in), {}};
         EXPECT_EQ(kept, c.bytes) << c.what;
     }
+}
+
+// A FIFO in the consent file's place once hung the game at start, reading for a writer that never
+// came. It reads as a damaged file now: the designer's values stand, and saving replaces it.
+TEST_F(ConsentRecord, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    std::atomic<bool> loaded{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !loaded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (loaded) return;
+        // Let the stuck reader go (a writer's end gives it end of file), so the test can fail.
+        rescued = true;
+        const int writer = ::open(File().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    });
+    sk::LogCapture log;
+    PersistentData* data = Make(false, true, true);
+    loaded = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "reading the consent file waited on the FIFO";
+    EXPECT_FALSE(data->hasAccepted);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Warning, "a FIFO")) << "the log says what is in the file's place";
+    data->SaveHasAccepted();
+    EXPECT_TRUE(std::filesystem::is_regular_file(File()));
+    std::ifstream in(File(), std::ios::binary);
+    EXPECT_EQ((std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}}), EncodePlayerData({true, true, true}));
 }
 
 TEST_F(ConsentRecord, TheFirstManagerStaysAndLaterCopiesGo) {
