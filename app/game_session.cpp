@@ -312,6 +312,14 @@ int RunSession(const SessionOptions& options) {
     }
     const fs::path dataFolder = sk::ResolveDataFolder(asked);
     if (options.analyticsEvents) return PrintQueuedEvents(dataFolder);
+    // Before the log, and before a restore writes the store: a second game must not even rotate
+    // the first one's log.
+    std::string lockProblem;
+    const std::optional<sk::DataFolderLock> lock = sk::DataFolderLock::Take(dataFolder, &lockProblem);
+    if (!lock) {
+        std::fprintf(stderr, "skyknock: %s; one game at a time may use a data folder\n", lockProblem.c_str());
+        return 2;
+    }
     if (options.restoreProgress) return RestoreProgress(dataFolder, options.restoreProgressKey);
     openLog(dataFolder, options.verbose);
     const bool journey = options.headless && options.autoplay && options.makeIcons.empty();

@@ -1,16 +1,20 @@
 // The skyknock program's command line as a newcomer meets it: clear errors for numbers and
 // for combinations that cannot work, screenshots that are written when asked for, a quiet
-// terminal with the full log in the data folder.
+// terminal with the full log in the data folder, one game per data folder.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include "engine/core/data_folder.h"
 #include "tests/shipped/program.h"
 #include "tests/support/temp_dir.h"
 
@@ -153,6 +157,28 @@ TEST(CommandLine, RestoreProgressListsTheKeptRecordsAndRestoresOne) {
     const ProgramRun refused = RunSkyknock("--restore-progress JsonData.unreadable" + dir);
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_NE(refused.output.find("is not a kept record"), std::string::npos) << refused.output;
+}
+
+// A second game on a folder another one plays in would overwrite its saves: it says who has the
+// folder and stops before touching anything there, its log included.
+TEST(CommandLine, ASecondGameOnTheSameDataFolderSaysWhoHoldsItAndStops) {
+    TempDir dir;
+    { std::ofstream(dir / "skyknock.log") << "the first game's log\n"; }
+    std::string why;
+    std::optional<DataFolderLock> first = DataFolderLock::Take(dir.path(), &why);
+    ASSERT_TRUE(first) << why;
+    const ProgramRun second = RunSkyknock("--headless --frames 5 --seed 1 --data-dir " + dir.path().string());
+    EXPECT_EQ(second.exitCode, 2) << second.output;
+    EXPECT_NE(second.output.find("is in use by another game (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(readFile(dir / "skyknock.log"), "the first game's log\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "skyknock.1.log"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.sqlite3"));
+
+    first.reset();
+    const ProgramRun after = RunSkyknock("--headless --frames 5 --seed 1 --data-dir " + dir.path().string());
+    EXPECT_EQ(after.exitCode, 0) << after.output;
 }
 
 }  // namespace

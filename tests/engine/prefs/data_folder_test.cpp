@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace sk {
 namespace {
@@ -56,6 +61,45 @@ TEST(DataFolder, WithoutHomeStillGivesAnAbsoluteFolder) {
     auto folder = ResolveDataFolder(std::nullopt);
     EXPECT_TRUE(folder.is_absolute()) << folder;
     EXPECT_EQ(folder.filename(), "skyknock");
+}
+
+// flock conflicts between two opens even within one process, so one test plays both games.
+TEST(DataFolderLock, OneHolderAtATimeAndTheSecondIsToldWho) {
+    testing::TempDir dir;
+    const auto folder = dir / "data";  // made by the lock
+    std::string why;
+    std::optional<DataFolderLock> first = DataFolderLock::Take(folder, &why);
+    ASSERT_TRUE(first) << why;
+    EXPECT_FALSE(DataFolderLock::Take(folder, &why));
+    EXPECT_NE(why.find("in use by another game (process " + std::to_string(::getpid()) + ")"), std::string::npos) << why;
+
+    // A move hands the lock on; the lock goes with its last holder.
+    std::optional<DataFolderLock> moved = std::move(first);
+    first.reset();
+    EXPECT_FALSE(DataFolderLock::Take(folder, &why)) << "still held by the moved-to lock";
+    moved.reset();
+    EXPECT_TRUE(DataFolderLock::Take(folder, &why)) << why;
+
+    // Another folder is another lock.
+    std::optional<DataFolderLock> again = DataFolderLock::Take(folder, &why);
+    EXPECT_TRUE(DataFolderLock::Take(dir / "other", &why)) << why;
+}
+
+TEST(DataFolderLock, ALockFileThatIsNotAFileOfItsOwnIsRefused) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "a" / DataFolderLock::kFileName);
+    std::string why;
+    EXPECT_FALSE(DataFolderLock::Take(dir / "a", &why));
+    EXPECT_NE(why.find("skyknock.lock"), std::string::npos) << why;
+    // A symlink in its place is not followed (the lock file is emptied once taken).
+    std::filesystem::create_directories(dir / "b");
+    { std::ofstream(dir / "precious") << "keep me"; }
+    std::filesystem::create_symlink(dir / "precious", dir / "b" / DataFolderLock::kFileName);
+    EXPECT_FALSE(DataFolderLock::Take(dir / "b", &why));
+    std::ifstream in(dir / "precious");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "keep me");
 }
 
 }  // namespace
