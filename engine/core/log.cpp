@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
+#include <spdlog/details/file_helper.h>
 #include <spdlog/logger.h>
-#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 namespace sk {
@@ -71,6 +76,70 @@ std::shared_ptr<spdlog::logger> CurrentFileLogger() {
     return FileLogger();
 }
 
+// One file per run, the last run's kept beside it ("skyknock.1.log"). Rotating is a rename
+// and nothing else: when it cannot be done (a read-only folder, a folder in the backup's place)
+// the old file is never emptied; the run's lines follow it instead, and once a run has written
+// its share and still cannot rotate, it writes no more to the file.
+class RunFileSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    RunFileSink(std::string path, size_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {
+        std::error_code ec;
+        if (std::filesystem::file_size(path_, ec) > 0 && !ec && !rotate())
+            appendedTo_ = "the last run's log could not be moved aside (" + rotateError_ + "); this run's lines follow it";
+        file_.open(path_, /*truncate=*/false);
+    }
+
+    // Set when the file could not be rotated at the start: the reason, for the log itself.
+    const std::string& appendedTo() const { return appendedTo_; }
+
+    static std::string BackupPath(const std::string& path) {
+        const auto [base, ext] = spdlog::details::file_helper::split_by_extension(path);
+        return base + ".1" + ext;
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (full_) return;
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        if (written_ + formatted.size() > maxBytes_ && written_ > 0) {
+            file_.close();
+            if (!rotate()) {
+                file_.open(path_, false);
+                full_ = true;
+                spdlog::memory_buf_t last;
+                const std::string note = "[log] the file is full and could not be rotated (" + rotateError_ +
+                                         "); no more lines are written to it in this run\n";
+                last.append(note.data(), note.data() + note.size());
+                file_.write(last);
+                file_.flush();
+                return;
+            }
+            file_.open(path_, false);
+            written_ = 0;
+        }
+        file_.write(formatted);
+        written_ += formatted.size();
+    }
+    void flush_() override { file_.flush(); }
+
+private:
+    // rename() replaces the backup in one step: there is no moment without one, and a failure
+    // changes neither file.
+    bool rotate() {
+        if (std::rename(path_.c_str(), BackupPath(path_).c_str()) == 0) return true;
+        rotateError_ = std::strerror(errno);
+        return false;
+    }
+
+    std::string path_;
+    size_t maxBytes_;
+    spdlog::details::file_helper file_;
+    size_t written_ = 0;
+    bool full_ = false;
+    std::string rotateError_, appendedTo_;
+};
+
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -117,14 +186,18 @@ void Write(LogLevel level, std::string_view text) { WriteLine(level, text, false
 
 bool OpenFile(const std::string& path, std::string* error) {
     try {
-        // One file of up to 4 MB per run, the last run's kept as the backup.
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, 4 * 1024 * 1024, 1, true);
+        // Up to 4 MB per run.
+        auto sink = std::make_shared<RunFileSink>(path, 4 * 1024 * 1024);
+        const std::string appended = sink->appendedTo();
         auto made = std::make_shared<spdlog::logger>("skyknock-file", std::move(sink));
         made->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         made->set_level(spdlog::level::trace);
         made->flush_on(spdlog::level::warn);
-        std::lock_guard lock(FileMutex());
-        FileLogger() = std::move(made);
+        {
+            std::lock_guard lock(FileMutex());
+            FileLogger() = std::move(made);
+        }
+        if (!appended.empty()) Warning("log file {}: {}", path, appended);
         return true;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

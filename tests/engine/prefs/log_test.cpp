@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/temp_dir.h"
+
 namespace sk {
 namespace {
 
@@ -117,15 +122,15 @@ TEST(Log, DiagnosticsKeepTheErrorLevelButReachTheTerminalOnlyWithEveryLine) {
     LogCapture capture;
 
     log::SetMinimumLevel(LogLevel::Warning);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     log::Diagnostic("MakingPages");
     log::Error("a real fault");
-    const std::string quietTerminal = testing::internal::GetCapturedStderr();
+    const std::string quietTerminal = ::testing::internal::GetCapturedStderr();
 
     log::SetMinimumLevel(LogLevel::Debug);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     log::Diagnostic("Weapon {} Unlocked", "SMG_Settings");
-    const std::string verboseTerminal = testing::internal::GetCapturedStderr();
+    const std::string verboseTerminal = ::testing::internal::GetCapturedStderr();
     log::SetMinimumLevel(before);
     log::CloseFile();
 
@@ -141,6 +146,41 @@ TEST(Log, DiagnosticsKeepTheErrorLevelButReachTheTerminalOnlyWithEveryLine) {
     EXPECT_NE(written.str().find("[error] (diagnostic) MakingPages"), std::string::npos) << written.str();
     EXPECT_NE(written.str().find("[error] a real fault"), std::string::npos);
     EXPECT_EQ(written.str().find("(diagnostic) a real fault"), std::string::npos);
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+}
+
+// Each run's file moves the last one aside by renaming it. When that cannot be done (here a
+// folder holds the backup's name, which a rename cannot replace; a read-only data folder does
+// the same) the old log is kept whole and this run's lines follow it.
+TEST(Log, AFileThatCannotBeRotatedIsNeverEmptied) {
+    testing::TempDir dir;
+    const auto file = dir / "skyknock.log";
+    {
+        std::ofstream(file) << "the last run's lines\n";
+    }
+    std::filesystem::create_directories(dir / "skyknock.1.log" / "in-the-way");
+    LogCapture capture;
+    std::string error;
+    ASSERT_TRUE(log::OpenFile(file.string(), &error)) << error;
+    log::Warning("this run's line");
+    log::CloseFile();
+    const std::string text = FileText(file);
+    EXPECT_EQ(text.rfind("the last run's lines\n", 0), 0u) << text;
+    EXPECT_NE(text.find("this run's line"), std::string::npos) << text;
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "could not be moved aside")) << "the log says why it was not rotated";
+
+    // Once it can be rotated again, it is.
+    std::filesystem::remove_all(dir / "skyknock.1.log");
+    ASSERT_TRUE(log::OpenFile(file.string(), &error)) << error;
+    log::Warning("the next run");
+    log::CloseFile();
+    EXPECT_EQ(FileText(dir / "skyknock.1.log"), text);
+    EXPECT_EQ(FileText(file).find("the last run's lines"), std::string::npos);
 }
 
 }  // namespace
