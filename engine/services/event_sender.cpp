@@ -1,6 +1,8 @@
 #include "engine/services/event_sender.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,25 @@ std::string lower(std::string s) {
 
 }  // namespace
 
+namespace {
+
+// This machine, by a name nothing outside can answer for: "localhost" or a loopback address
+// written as one (127.0.0.0/8, ::1). A host name that merely looks like one ("127.attacker.example")
+// is resolved by DNS and could be anywhere.
+bool IsLoopbackHost(const std::string& host) {
+    if (host == "localhost") return true;
+    std::string literal = host;
+    if (literal.size() >= 2 && literal.front() == '[' && literal.back() == ']') {
+        literal = literal.substr(1, literal.size() - 2);
+        in6_addr v6{};
+        return inet_pton(AF_INET6, literal.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+    }
+    in_addr v4{};
+    return inet_pton(AF_INET, literal.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+}  // namespace
+
 bool IsAllowedCollectorUrl(const std::string& url, std::string* why) {
     CURLU* u = curl_url();
     const bool parsed = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
@@ -54,9 +75,8 @@ bool IsAllowedCollectorUrl(const std::string& url, std::string* why) {
         return false;
     }
     if (s == "https") return true;
-    const bool loopback = h == "localhost" || h == "[::1]" || h == "::1" || h.rfind("127.", 0) == 0;
-    if (s == "http" && loopback) return true;
-    if (why) *why = "\"" + url + "\" is not https (plain http is only for this machine)";
+    if (s == "http" && IsLoopbackHost(h)) return true;
+    if (why) *why = "\"" + url + "\" is not https (plain http is only for this machine: localhost, 127.x.x.x or [::1])";
     return false;
 }
 
@@ -65,6 +85,7 @@ struct EventSender::Transfer {
     curl_slist* headers = nullptr;
     std::string body, answer;
     std::vector<std::string> uids;
+    bool carriesGated = false;
     char error[CURL_ERROR_SIZE] = {};
     ~Transfer() {
         curl_slist_free_all(headers);
@@ -84,14 +105,26 @@ EventSender::EventSender(std::string service, EventQueue& queue, SenderSettings 
 }
 
 EventSender::~EventSender() {
+    abandon();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void EventSender::abandon() {
     if (transfer_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
     transfer_.reset();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void EventSender::SetConsentGiven(bool given) {
+    consentGiven_ = given;
+    if (!given && transfer_ && transfer_->carriesGated) {
+        log::Info("{}: consent withdrawn; the batch under way is called off", service_);
+        abandon();
+    }
 }
 
 void EventSender::Pump(double now, int waitMs) {
     if (!urlAllowed_ || !multi_) return;
-    if (!transfer_ && now >= nextAttempt_ && queue_.Count() > 0) start(now);
+    if (!transfer_ && now >= nextAttempt_) start(now);
     if (!transfer_) return;
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
@@ -113,7 +146,7 @@ void EventSender::Pump(double now, int waitMs) {
 }
 
 void EventSender::start(double now) {
-    const auto batch = queue_.Peek(static_cast<size_t>(settings_.batchSize));
+    const auto batch = queue_.Peek(static_cast<size_t>(settings_.batchSize), consentGiven_);
     if (batch.empty()) return;
     auto t = std::make_unique<Transfer>();
     Json events = Json::array();
@@ -124,6 +157,7 @@ void EventSender::start(double now) {
         item["uid"] = e.uid;
         events.push_back(std::move(item));
         t->uids.push_back(e.uid);
+        t->carriesGated = t->carriesGated || e.gated;
     }
     t->body = Json{{"service", service_}, {"events", std::move(events)}}.dump();
     t->easy = curl_easy_init();

@@ -184,11 +184,38 @@ TEST(EventSender, WithoutAnAllowedAddressEventsStayQueued) {
         EXPECT_EQ(q->Count(), 1u) << url;
         EXPECT_EQ(sender.failures(), 0) << url;
     }
-    std::string why;
-    EXPECT_TRUE(IsAllowedCollectorUrl("https://collector.example.com/in", &why));
-    EXPECT_TRUE(IsAllowedCollectorUrl("http://localhost:8080/in", &why));
-    EXPECT_FALSE(IsAllowedCollectorUrl("http://192.168.1.2/in", &why));
-    EXPECT_NE(why.find("not https"), std::string::npos);
+}
+
+TEST(EventSender, PlainHttpGoesOnlyToThisMachineByNameOrLoopbackAddress) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://collector.example.com/in", true},
+        {"http://localhost:8080/in", true},
+        {"http://LOCALHOST/in", true},
+        {"http://127.0.0.1:9000/in", true},
+        {"http://127.45.6.7/in", true},
+        {"http://[::1]:8080/in", true},
+        // Names that look like this machine but are resolved by DNS, and hosts elsewhere.
+        {"http://127.attacker.example/in", false},
+        {"http://127.0.0.1.attacker.example/in", false},
+        {"http://localhost.attacker.example/in", false},
+        {"http://attacker.example/127.0.0.1", false},
+        {"http://user@attacker.example/in", false},
+        {"http://192.168.1.2/in", false},
+        {"http://128.0.0.1/in", false},
+        {"http://[::2]/in", false},
+        {"http://[::ffff:10.0.0.1]/in", false},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(IsAllowedCollectorUrl(c.url, &why), c.allowed) << c.url;
+        if (!c.allowed) {
+            EXPECT_NE(why.find("not https"), std::string::npos) << c.url << ": " << why;
+        }
+    }
 }
 
 }  // namespace
