@@ -23,14 +23,14 @@ void AnalyticsService::Initialize() {
 
 void AnalyticsService::BeginFrame() { outbox_.Pump(world_.clock().realtimeSinceStartup); }
 
-void AnalyticsService::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
-    outbox_.Record({{"category", "progression"}, {"status", EnumText(status)}, {"progression", progression}});
+void AnalyticsService::ProgressionEvent(ProgressionStatus status, const std::string& progression, SendRule rule) {
+    outbox_.Record({{"category", "progression"}, {"status", EnumText(status)}, {"progression", progression}}, rule);
 }
 
-void AnalyticsService::DesignEvent(const std::string& eventId, std::optional<float> value) {
+void AnalyticsService::DesignEvent(const std::string& eventId, std::optional<float> value, SendRule rule) {
     Json e{{"category", "design"}, {"eventId", eventId}};
     if (value) e["value"] = *value;
-    outbox_.Record(std::move(e));
+    outbox_.Record(std::move(e), rule);
 }
 
 void AnalyticsService::AdEvent(AdAction action, AdType type, const std::string& network, const std::string& placement) {

@@ -26,8 +26,10 @@ public:
     void Initialize();
     bool initialized() const { return initialized_; }
 
-    void ProgressionEvent(ProgressionStatus status, const std::string& progression);
-    void DesignEvent(const std::string& eventId, std::optional<float> value = std::nullopt);
+    // `rule`: whether the event waits for the player's consent (Outbox::consentGiven).
+    void ProgressionEvent(ProgressionStatus status, const std::string& progression, SendRule rule = SendRule::Always);
+    void DesignEvent(const std::string& eventId, std::optional<float> value = std::nullopt,
+                     SendRule rule = SendRule::Always);
     void AdEvent(AdAction action, AdType type, const std::string& network, const std::string& placement);
     void BusinessEvent(const std::string& currency, int amount, const std::string& itemType, const std::string& itemId,
                        const std::string& cartType);

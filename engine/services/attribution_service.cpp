@@ -33,7 +33,7 @@ void AttributionService::Start(const AttributionConfig& config) {
     outbox_.sending = true;
 }
 
-void AttributionService::TrackEvent(const AttributionEvent& event) {
+void AttributionService::TrackEvent(const AttributionEvent& event, SendRule rule) {
     Json params = Json::object();
     for (const auto& [k, v] : event.callbackParameters) params[k] = v;
     Json e{{"category", "event"}, {"eventToken", event.token}, {"callbackParameters", std::move(params)}};
@@ -41,7 +41,7 @@ void AttributionService::TrackEvent(const AttributionEvent& event) {
         e["appToken"] = config_.appToken;
         e["environment"] = EnumText(config_.environment);
     }
-    outbox_.Record(std::move(e));
+    outbox_.Record(std::move(e), rule);
 }
 
 void AttributionService::BeginFrame() { outbox_.Pump(world_.clock().realtimeSinceStartup); }

@@ -54,7 +54,7 @@ public:
     const AttributionConfig& config() const { return config_; }
 
     // Events tracked before the start wait in the queue and carry the app token they are sent with.
-    void TrackEvent(const AttributionEvent& event);
+    void TrackEvent(const AttributionEvent& event, SendRule rule = SendRule::Always);
 
     Outbox& outbox() { return outbox_; }
     SystemOrder order() const override;

@@ -17,7 +17,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS events ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " uid TEXT NOT NULL UNIQUE,"
-    " body TEXT NOT NULL)";
+    " body TEXT NOT NULL,"
+    " gated INTEGER NOT NULL DEFAULT 0)";
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
@@ -47,12 +48,18 @@ std::string NewEventUid() {
 std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& file, std::string* error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // SQLite would wait for ever reading a FIFO put in the queue's place.
+    const auto type = std::filesystem::status(file, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        if (error) *error = "event queue '" + file.string() + "' is not a regular file";
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     openWith(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, db);
     if (!db) return nullptr;
     sqlite3_busy_timeout(db, 2000);
     std::unique_ptr<EventQueue> q(new EventQueue(db, file));
-    if (!q->exec(kSchema, error)) return nullptr;
+    if (!q->exec(kSchema, error) || !q->addGatedColumn(error)) return nullptr;
     return q;
 }
 
@@ -69,7 +76,19 @@ std::unique_ptr<EventQueue> EventQueue::OpenReadOnly(const std::filesystem::path
     sqlite3* db = nullptr;
     openWith(file.string(), SQLITE_OPEN_READONLY, error, db);
     if (!db) return nullptr;
-    return std::unique_ptr<EventQueue>(new EventQueue(db, file));
+    std::unique_ptr<EventQueue> q(new EventQueue(db, file));
+    q->gatedColumn_ = q->hasGatedColumn();
+    return q;
+}
+
+bool EventQueue::hasGatedColumn() const {
+    Statement st(db_, "SELECT 1 FROM pragma_table_info('events') WHERE name = 'gated'");
+    return st && sqlite3_step(st.s) == SQLITE_ROW;
+}
+
+bool EventQueue::addGatedColumn(std::string* error) {
+    if (hasGatedColumn()) return true;
+    return exec("ALTER TABLE events ADD COLUMN gated INTEGER NOT NULL DEFAULT 0", error);
 }
 
 EventQueue::~EventQueue() { sqlite3_close(db_); }
@@ -84,21 +103,25 @@ bool EventQueue::exec(const char* sql, std::string* error) {
     return true;
 }
 
-bool EventQueue::Push(const std::string& body) {
-    Statement st(db_, "INSERT INTO events (uid, body) VALUES (?, ?)");
+bool EventQueue::Push(const std::string& body, SendRule rule) {
+    Statement st(db_, "INSERT INTO events (uid, body, gated) VALUES (?, ?, ?)");
     const std::string uid = NewEventUid();
     if (st) {
         sqlite3_bind_text(st.s, 1, uid.c_str(), static_cast<int>(uid.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st.s, 2, body.c_str(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st.s, 3, rule == SendRule::WhileConsented ? 1 : 0);
         if (sqlite3_step(st.s) == SQLITE_DONE) return true;
     }
     log::Error("event queue '{}': cannot store an event: {}", file_.string(), sqlite3_errmsg(db_));
     return false;
 }
 
-std::vector<QueuedEvent> EventQueue::Peek(size_t limit) const {
+std::vector<QueuedEvent> EventQueue::Peek(size_t limit, bool withGated) const {
     std::vector<QueuedEvent> out;
-    Statement st(db_, "SELECT id, uid, body FROM events ORDER BY id LIMIT ?");
+    const char* sql = !gatedColumn_ ? "SELECT id, uid, body, 0 FROM events ORDER BY id LIMIT ?"
+                      : withGated   ? "SELECT id, uid, body, gated FROM events ORDER BY id LIMIT ?"
+                                    : "SELECT id, uid, body, gated FROM events WHERE gated = 0 ORDER BY id LIMIT ?";
+    Statement st(db_, sql);
     if (!st) return out;
     sqlite3_bind_int64(st.s, 1, static_cast<sqlite3_int64>(limit));
     while (sqlite3_step(st.s) == SQLITE_ROW) {
@@ -106,9 +129,20 @@ std::vector<QueuedEvent> EventQueue::Peek(size_t limit) const {
         e.id = sqlite3_column_int64(st.s, 0);
         e.uid = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
         e.body = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
+        e.gated = sqlite3_column_int(st.s, 3) != 0;
         out.push_back(std::move(e));
     }
     return out;
+}
+
+size_t EventQueue::RemoveGated() {
+    std::string error;
+    if (!gatedColumn_) return 0;
+    if (!exec("DELETE FROM events WHERE gated != 0", &error)) {
+        log::Error("{}: cannot delete the events waiting for consent", error);
+        return 0;
+    }
+    return static_cast<size_t>(sqlite3_changes(db_));
 }
 
 void EventQueue::Remove(const std::vector<std::string>& uids) {

@@ -37,6 +37,11 @@ public:
     // transfer on, waiting at most `waitMs` for the network.
     void Pump(double now, int waitMs = 0);
 
+    // While consent is not given, events gated on it are not sent: none is put in a new batch,
+    // and a batch under way that carries one is called off.
+    void SetConsentGiven(bool given);
+    bool consentGiven() const { return consentGiven_; }
+
     bool busy() const { return transfer_ != nullptr; }
     int failures() const { return failures_; }
     double nextAttemptAt() const { return nextAttempt_; }
@@ -47,6 +52,7 @@ private:
     struct Transfer;
     void start(double now);
     void finish(double now);
+    void abandon();
 
     std::string service_;
     EventQueue& queue_;
@@ -54,6 +60,7 @@ private:
     bool urlAllowed_ = false;
     void* multi_ = nullptr;
     std::unique_ptr<Transfer> transfer_;
+    bool consentGiven_ = false;
     int failures_ = 0;
     double nextAttempt_ = 0;
     size_t sent_ = 0;

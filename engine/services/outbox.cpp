@@ -28,18 +28,30 @@ Outbox::Outbox(World& world, std::string service, const std::string& queueFile, 
     sender_ = std::make_unique<EventSender>(service_, *queue_, settings ? settings->sender() : SenderSettings{});
 }
 
-void Outbox::Record(Json event) {
+void Outbox::Record(Json event, SendRule rule) {
     event["at"] = FormatWallTime(WallClock::Of(world_).Now());
-    queue_->Push(event.dump());
+    if (queue_->Push(event.dump(), rule) && rule == SendRule::WhileConsented) mayHoldGated_ = true;
+}
+
+void Outbox::applyConsent() {
+    if (!consentGiven) return;  // not known yet: gated events wait, untouched
+    const bool given = consentGiven();
+    sender_->SetConsentGiven(given);
+    if (given || !mayHoldGated_) return;
+    mayHoldGated_ = false;
+    if (const size_t deleted = queue_->RemoveGated())
+        log::Info("{}: no consent; {} queued progress reports deleted unsent", service_, deleted);
 }
 
 void Outbox::Pump(double now, int waitMs) {
+    applyConsent();
     if (sending) sender_->Pump(now, waitMs);
 }
 
 void Outbox::Reconfigure(const SenderSettings& settings) {
     sender_.reset();
     sender_ = std::make_unique<EventSender>(service_, *queue_, settings);
+    applyConsent();
 }
 
 }  // namespace sk

@@ -1,6 +1,7 @@
 #pragma once
 // What the analytics and attribution services share: settings read from content, a durable
 // queue in the data folder and the sender that empties it, pumped once a frame.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,20 +33,28 @@ public:
     Outbox(World& world, std::string service, const std::string& queueFile, const std::string& settingsName);
 
     // Stamps the event with the wall-clock time and stores it.
-    void Record(Json event);
-    // Sends only once the service has been started, as an SDK does.
+    void Record(Json event, SendRule rule = SendRule::Always);
+    // Sends only once the service has been started, as an SDK does. Applies the consent first.
     void Pump(double now, int waitMs = 0);
     void Reconfigure(const SenderSettings& settings);
 
     bool sending = false;
+    // The player's consent to the gated events, asked before every send. Until the game says how
+    // to know it, gated events wait. Once it answers no, the ones queued are deleted unsent
+    // (consent withdrawn is not consent postponed) and a batch carrying one is called off.
+    std::function<bool()> consentGiven;
     EventQueue& queue() { return *queue_; }
     EventSender& sender() { return *sender_; }
 
 private:
+    void applyConsent();
+
     World& world_;
     std::string service_;
     std::unique_ptr<EventQueue> queue_;
     std::unique_ptr<EventSender> sender_;
+    // Gated events may be in the queue (recorded since the last purge, or left by an earlier run).
+    bool mayHoldGated_ = true;
 };
 
 // The queue files in the data folder.

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/core/file_read.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
@@ -35,6 +36,11 @@ PersistentData* PersistentData::Find(sk::World& world) {
     return nullptr;
 }
 
+bool PersistentData::AnalyticsConsented(sk::World& world) {
+    const PersistentData* data = Find(world);
+    return data && data->AnalyticsConsented();
+}
+
 std::optional<std::filesystem::path> PersistentData::FilePath() const {
     auto folder = sk::ServiceDataFolder(world());
     if (!folder) return std::nullopt;
@@ -46,19 +52,25 @@ void PersistentData::Load() {
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) return;
     sk::log::Info(path->string());
-    bool tooLarge = false;
     std::string why;
-    auto bytes = sk::ReadSmallFile(*path, sk::kMaxObjectRecordBytes, &tooLarge, &why);
+    sk::FileReadError unreadable;
+    const auto bytes = sk::ReadRegularFile(*path, sk::kMaxObjectRecordBytes, &unreadable);
     std::optional<PlayerData> data;
-    if (bytes && tooLarge) why = "the file is larger than " + std::to_string(sk::kMaxObjectRecordBytes) + " bytes";
-    else if (bytes) data = DecodePlayerData(*bytes, &why);
+    if (!bytes) why = unreadable.message;
+    else data = DecodePlayerData(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), &why);
     if (!data) {
         // A damaged record reads as no record; the damaged bytes stay for whoever looks into it.
+        // What could not be read at all (a FIFO, a folder, a huge file) is left where it is.
         std::filesystem::path copy = *path;
         copy += ".damaged";
-        std::filesystem::copy_file(*path, copy, std::filesystem::copy_options::overwrite_existing, ec);
-        sk::log::Warning("Consent file {} cannot be read: {}; {}", path->string(), why,
-                         ec ? "no copy could be kept: " + ec.message() : "a copy is kept as " + copy.string());
+        std::string kept = "no copy is kept: it could not be read";
+        if (bytes) {
+            std::string error;
+            kept = sk::WriteFileAtomically(copy, std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), &error)
+                       ? "a copy is kept as " + copy.string()
+                       : "no copy could be kept: " + error;
+        }
+        sk::log::Warning("Consent file {} cannot be read: {}; {}", path->string(), why, kept);
         return;
     }
     hasAccepted = data->hasAccepted;

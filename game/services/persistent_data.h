@@ -39,6 +39,11 @@ public:
     void SaveAnalyticsOn();
     void SaveAnalyticsOff();
 
+    // The progress reports may be sent: the player accepted, with analytics on.
+    bool AnalyticsConsented() const { return hasAccepted && analyticsOn; }
+    // The same for the world's consent record; no record, no consent.
+    static bool AnalyticsConsented(sk::World& world);
+
     // The consent file of this world's data folder; empty without a data folder.
     std::optional<std::filesystem::path> FilePath() const;
     // The record of the consent manager object, or the persistent one when the scene's copy is

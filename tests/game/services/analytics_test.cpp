@@ -99,6 +99,33 @@ TEST_F(Reports, WithoutConsentNothingIsSentAndTheRoundWonLineIsNotWritten) {
     }
 }
 
+// Reports queued while the player consented are not sent once they withdraw it: saving the
+// switches with analytics off deletes them before the next send, and the choice's own design
+// event, sent whatever the consent, stays to be sent.
+TEST_F(Reports, WithdrawingConsentDeletesTheReportsQueuedBefore) {
+    Press(std::string(kFirst) + "/Panel/Play");
+    AllFour();
+    world->Step(1.0f / 60);
+    ASSERT_EQ(Analytics().size(), 4u);
+    ASSERT_EQ(AttributionTokens().size(), 4u);
+
+    Press(kSettingsButton);
+    world->Step(1.0f / 60);
+    Flip(std::string(kThird) + "/Panel/ToggleAnalytics");
+    Press(std::string(kThird) + "/Panel/Save");
+    world->Step(1.0f / 60);
+    const auto events = Analytics();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["eventId"], "Player:Chose:Personalised");
+    EXPECT_TRUE(AttributionTokens().empty());
+
+    // And none comes back with the next run: the queue files hold none of them.
+    RestartWorld();
+    SetUp();
+    EXPECT_EQ(Analytics().size(), 1u);
+    EXPECT_TRUE(AttributionTokens().empty());
+}
+
 TEST_F(Reports, SavingTheSwitchesReportsTheAdsChoiceWhateverTheAnalyticsChoice) {
     Press(std::string(kFirst) + "/Panel/Play");
     Press(kSettingsButton);
