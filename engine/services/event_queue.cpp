@@ -37,6 +37,15 @@ std::unique_ptr<EventQueue> openWith(const std::string& name, int flags, std::st
     return nullptr;
 }
 
+// SQLite would wait for ever reading a FIFO put in the queue's place.
+bool regularOrMissing(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(file, ec).type();
+    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular) return true;
+    if (error) *error = "event queue '" + file.string() + "' is not a regular file";
+    return false;
+}
+
 }  // namespace
 
 std::string NewEventUid() {
@@ -48,12 +57,7 @@ std::string NewEventUid() {
 std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& file, std::string* error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    // SQLite would wait for ever reading a FIFO put in the queue's place.
-    const auto type = std::filesystem::status(file, ec).type();
-    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
-        if (error) *error = "event queue '" + file.string() + "' is not a regular file";
-        return nullptr;
-    }
+    if (!regularOrMissing(file, error)) return nullptr;
     sqlite3* db = nullptr;
     openWith(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, db);
     if (!db) return nullptr;
@@ -73,6 +77,7 @@ std::unique_ptr<EventQueue> EventQueue::OpenInMemory() {
 }
 
 std::unique_ptr<EventQueue> EventQueue::OpenReadOnly(const std::filesystem::path& file, std::string* error) {
+    if (!regularOrMissing(file, error)) return nullptr;
     sqlite3* db = nullptr;
     openWith(file.string(), SQLITE_OPEN_READONLY, error, db);
     if (!db) return nullptr;

@@ -2,6 +2,9 @@
 // retries after refusals, and nothing lost or sent twice across a restart.
 #include "engine/services/event_sender.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,6 +39,39 @@ void Attempt(EventSender& sender, double now) {
 
 void PushNumbered(EventQueue& q, int from, int to) {
     for (int i = from; i < to; ++i) ASSERT_TRUE(q.Push(Json{{"n", i}}.dump()));
+}
+
+// A queue from before events had a send rule keeps its events, all sent whatever the consent as
+// they always were; a FIFO in a queue's place is refused rather than waited on.
+TEST(EventQueue, AnOlderQueueGainsTheSendRuleAndKeepsItsEvents) {
+    testing::TempDir dir;
+    const auto file = dir / "old.sqlite3";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL UNIQUE,"
+                           " body TEXT NOT NULL); INSERT INTO events (uid, body) VALUES ('u1', '{\"n\": 1}')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string error;
+    ASSERT_TRUE(EventQueue::OpenReadOnly(file, &error)) << error;
+    EXPECT_EQ(EventQueue::OpenReadOnly(file, &error)->Peek(10).size(), 1u) << "listed before it is opened to write";
+    auto q = EventQueue::Open(file, &error);
+    ASSERT_TRUE(q) << error;
+    ASSERT_TRUE(q->Push("{\"n\": 2}", SendRule::WhileConsented));
+    const auto all = q->Peek(10);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_FALSE(all[0].gated);
+    EXPECT_TRUE(all[1].gated);
+    EXPECT_EQ(q->Peek(10, false).size(), 1u);
+    EXPECT_EQ(q->RemoveGated(), 1u);
+    EXPECT_EQ(q->Count(), 1u);
+
+    ASSERT_EQ(::mkfifo((dir / "fifo.sqlite3").c_str(), 0600), 0);
+    EXPECT_FALSE(EventQueue::Open(dir / "fifo.sqlite3", &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(EventQueue::OpenReadOnly(dir / "fifo.sqlite3", &error));
 }
 
 TEST(EventQueue, KeepsEventsInOrderAcrossAReopen) {
