@@ -543,19 +543,25 @@ bool Content::Load(World& world) {
     readBuildSettings(world);
 
     // Files in a stable order, so errors and objects come out the same every run.
-    // A symlink among them that leads out of the content folder is an error, never read.
+    // A symlink among them that leads out of the content folder is an error, never read. The
+    // walk does not enter linked folders, so only links (and a linked top folder) need resolving.
     auto jsonFiles = [&](const std::filesystem::path& dir) {
         std::vector<std::filesystem::path> files;
-        if (std::filesystem::is_directory(dir))
-            for (auto& e : std::filesystem::recursive_directory_iterator(dir))
-                if (e.path().extension() == ".json" && (e.is_regular_file() || e.is_symlink())) files.push_back(e.path());
+        if (!std::filesystem::is_directory(dir)) return files;
+        const bool linkedFolder = std::filesystem::is_symlink(dir);
+        std::vector<ContentError> refused;
+        std::string why;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+            if (e.path().extension() != ".json") continue;
+            const bool link = e.is_symlink();
+            if (!link && !e.is_regular_file()) continue;
+            if ((link || linkedFolder) && !ResolveContentPath(root_, relative(e.path()), &why))
+                refused.push_back({relative(e.path()), "", "the file " + why});
+            else files.push_back(e.path());
+        }
         std::sort(files.begin(), files.end());
-        std::erase_if(files, [&](const std::filesystem::path& file) {
-            std::string why;
-            if (ResolveContentPath(root_, relative(file), &why)) return false;
-            errors_.push_back({relative(file), "", "the file " + why});
-            return true;
-        });
+        std::sort(refused.begin(), refused.end(), [](const ContentError& a, const ContentError& b) { return a.file < b.file; });
+        errors_.insert(errors_.end(), refused.begin(), refused.end());
         return files;
     };
 
