@@ -1,6 +1,8 @@
 #include "engine/ui/sprite.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #define STB_IMAGE_IMPLEMENTATION
