@@ -7,9 +7,10 @@ namespace sk {
 
 void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
+    // Announced first: a press may load another scene, and this button goes with it.
+    if (UiSystem* ui = UiSystem::Find(world())) ui->buttonClicked.Invoke(*this);
     clicked.Invoke();
     onClick.Invoke();
-    if (UiSystem* ui = UiSystem::Find(world())) ui->buttonClicked.Invoke(*this);
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
