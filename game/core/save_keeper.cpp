@@ -7,10 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/scene_manager.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "game/core/data_center.h"
 
 namespace game {
@@ -42,6 +38,14 @@ bool QuitGame(sk::World& world) {
     world.scenes().CloseAll();
     return SaveKeeper::Of(world).LastTry();
 }
+
+namespace {
+SaveMessageViewMaker g_viewMaker = nullptr;
+}
+
+void SetSaveMessageViewMaker(SaveMessageViewMaker maker) { g_viewMaker = maker; }
+
+SaveKeeper::SaveKeeper(sk::World& world) : world_(world), view_(g_viewMaker ? g_viewMaker(world) : nullptr) {}
 
 SaveKeeper& SaveKeeper::Of(sk::World& world) {
     if (auto* keeper = world.GetSystem<SaveKeeper>()) return *keeper;
@@ -130,41 +134,13 @@ bool SaveKeeper::LastTry() {
 void SaveKeeper::show(const std::string& message) {
     if (message != message_) sk::log::Error("DataCenter: " + message + "; the game keeps it in memory and tries again");
     message_ = message;
-    if (sk::GameObject* line = line_.get()) {
-        if (auto* text = line->GetComponentInChildren<sk::Text>()) text->text = message;
-        return;
-    }
-    // Over every screen, across scene loads, and never in the way of a touch.
-    sk::World::WakeBatch batch(world_);
-    sk::GameObject* root = world_.CreateGameObject("ProgressNotSaved");
-    root->AddComponent<sk::Canvas>()->sortingOrder = 200;
-    root->AddComponent<sk::RectTransform>();
-    sk::GameObject* strip = world_.CreateGameObject("Strip", root->transform());
-    auto* rect = strip->AddComponent<sk::RectTransform>();
-    rect->setAnchorMin({0, 1});
-    rect->setAnchorMax({1, 1});
-    rect->setAnchoredPosition({0, -40});
-    rect->setSizeDelta({0, 64});
-    auto* back = strip->AddComponent<sk::Image>();
-    back->color = {0.55f, 0.1f, 0.08f, 0.85f};
-    back->raycastTarget = false;
-    sk::GameObject* label = world_.CreateGameObject("Text", strip->transform());
-    auto* labelRect = label->AddComponent<sk::RectTransform>();
-    labelRect->setAnchorMin({0, 0});
-    labelRect->setAnchorMax({1, 1});
-    labelRect->setSizeDelta({-40, 0});
-    auto* text = label->AddComponent<sk::Text>();
-    text->text = message;
-    text->fontSize = 34;
-    world_.DontDestroyOnLoad(root);
-    line_ = root;
+    if (view_) view_->Show(message);
 }
 
 void SaveKeeper::hide() {
     if (!message_.empty()) sk::log::Info("DataCenter: progress is being saved again");
     message_.clear();
-    if (sk::GameObject* line = line_.get()) world_.Destroy(line);
-    line_ = nullptr;
+    if (view_) view_->Hide();
 }
 
 }  // namespace game

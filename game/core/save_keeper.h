@@ -4,10 +4,10 @@
 // memory as the truth and is tried again (every second at first), and a small line on screen says that
 // progress is not being saved until a save succeeds. On quit there is one last try, and what
 // could not be saved is logged.
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/ref.h"
 #include "engine/core/world.h"
 
 namespace sk {
@@ -17,9 +17,23 @@ class Preferences;
 
 namespace game {
 
+// Where the keeper's message reaches the player. The game's HUD provides the line on screen
+// (game/hud/not_saving_line); a program that links no screen (the fuzz targets) has none, and
+// the log still says it.
+class SaveMessageView {
+public:
+    virtual ~SaveMessageView() = default;
+    virtual void Show(const std::string& message) = 0;
+    virtual void Hide() = 0;
+    virtual sk::GameObject* line() const = 0;
+};
+using SaveMessageViewMaker = std::unique_ptr<SaveMessageView> (*)(sk::World&);
+// Set once, from the view's own source file; every keeper made after it shows through it.
+void SetSaveMessageViewMaker(SaveMessageViewMaker maker);
+
 class SaveKeeper : public sk::EngineSystem {
 public:
-    explicit SaveKeeper(sk::World& world) : world_(world) {}
+    explicit SaveKeeper(sk::World& world);
     ~SaveKeeper() override;
     static SaveKeeper& Of(sk::World& world);
     sk::SystemOrder order() const override { return sk::SystemOrder::Services; }
@@ -41,7 +55,7 @@ public:
     bool owesSave() const { return owes_; }
     // The line on screen while saves fail; empty while they succeed.
     const std::string& message() const { return message_; }
-    sk::GameObject* line() const { return line_.get(); }
+    sk::GameObject* line() const { return view_ ? view_->line() : nullptr; }
 
     void EndFrame() override;
     // On quit: one more try of a record that could not be written; false, with the record
@@ -65,7 +79,7 @@ private:
     std::string message_;
     double nextTry_ = 0;
     double retryAfter_ = kRetrySeconds;
-    sk::Ref<sk::GameObject> line_;
+    std::unique_ptr<SaveMessageView> view_;
 };
 
 // Quitting: closes every scene as a scene load would, so what they still owe the save (a board's
