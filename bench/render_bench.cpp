@@ -1,6 +1,7 @@
 // Presentation: frame cost offscreen at 540 x 960 (llvmpipe here) of primitives, particles and a
 // canvas, against the floor of a bare clear and swap; and the drawing of a real game frame, the
-// shipped game scene with the player and twelve opponents mid-fight.
+// shipped game scene with the player and twelve opponents mid-fight, and that whole frame played
+// on (autopilot, step, drawing, swap).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -170,7 +171,7 @@ struct GameFrame {
             world.Instantiate(world.assets().FindTemplate(host::names::kOpponentTemplate), fighters_bench::ExtraSpawn(i),
                               Quaternion(1, 0, 0, 0));
         pilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight, 7);
-        auto* over = world.assets().Find<game::BoolValue>(host::names::kGameOver);
+        over = world.assets().Find<game::BoolValue>(host::names::kGameOver);
         for (int i = 0; i < 240 && !(over && over->Value); ++i) {
             seat.Play(world, *pilot);
             world.Step(1.0f / 60);
@@ -185,6 +186,27 @@ struct GameFrame {
         display()->Swap();
         renderer->device()->Finish();
     }
+
+    // One whole frame as the window loop runs it: the autopilot's look and touch, the frame's
+    // steps and scripts, the drawing and the swap. A round that ends starts again with its
+    // twelve opponents, as the rounds benchmark does, so every frame has a fight to draw.
+    void Whole() {
+        seat.Play(world, *pilot);
+        world.Step(1.0f / 60);
+        display()->Swap();
+        renderer->device()->Finish();
+        if (over && over->Value) {
+            seat.Release(world);
+            world.scenes().LoadScene(0);
+            world.Step(1.0f / 60);
+            for (int i = 0; i < 9; ++i)
+                world.Instantiate(world.assets().FindTemplate(host::names::kOpponentTemplate),
+                                  fighters_bench::ExtraSpawn(i), Quaternion(1, 0, 0, 0));
+            pilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight, 7 + ++restarts);
+        }
+    }
+    game::BoolValue* over = nullptr;
+    int restarts = 0;
 };
 
 }  // namespace
@@ -211,6 +233,21 @@ static void BM_GameFrame_PlayerAnd12(benchmark::State& state) {
     state.counters["ui_quads"] = s.overlayQuads;
 }
 BENCHMARK(BM_GameFrame_PlayerAnd12)->Unit(benchmark::kMillisecond);
+
+// The whole frame of the same fight, played on: autopilot, step, drawing and swap (the drawing
+// alone is the benchmark above).
+static void BM_WholeFrame_PlayerAnd12(benchmark::State& state) {
+    GameFrame frame;
+    if (!frame.ok) {
+        state.SkipWithError(frame.renderer ? "the round ended before the measured moment"
+                                           : "no offscreen OpenGL 3.3 context or no content");
+        return;
+    }
+    for (auto _ : state) frame.Whole();
+    state.counters["draws"] = frame.renderer->lastStats().drawCalls;
+    state.counters["rounds_restarted"] = frame.restarts;
+}
+BENCHMARK(BM_WholeFrame_PlayerAnd12)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 static void BM_Frame_ClearAndSwap(benchmark::State& state) { runFrames(state, 0, 0, 0); }
 static void BM_Frame_200Primitives(benchmark::State& state) { runFrames(state, 200, 0, 0); }

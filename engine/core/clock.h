@@ -13,6 +13,9 @@ struct Clock {
     float deltaTime = 0;         // game seconds since the previous frame (or the fixed step)
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;  // 50 steps per simulated second
+    // How far the frame is past the last fixed step, in steps (0 to 1): where drawing stands
+    // between the last two steps.
+    float fixedStepFraction = 1;
     float timeScale = 1;
     float maximumDeltaTime = 1.0f / 3.0f;
     uint64_t frameCount = 0;

@@ -121,6 +121,7 @@ void World::runFixedSteps() {
         clock_.time = clock_.frameTime;
     }
     if (steps == maxSteps && fixedAccumulator_ > step) fixedAccumulator_ = 0;  // fell behind: drop the backlog
+    clock_.fixedStepFraction = step > 0 ? std::clamp(static_cast<float>(fixedAccumulator_ / step), 0.f, 1.f) : 1;
 }
 
 void World::insertSystem(std::unique_ptr<EngineSystem> system) {

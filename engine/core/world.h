@@ -15,6 +15,7 @@
 
 #include "engine/core/asset_store.h"
 #include "engine/core/clock.h"
+#include "engine/core/drawn_poses.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -69,6 +70,7 @@ public:
     LayerTable& layers() { return layers_; }
     AssetStore& assets() { return *assets_; }
     SceneManager& scenes() { return *scenes_; }
+    DrawnPoses& drawnPoses() { return drawnPoses_; }
     Preferences* preferences() const { return preferences_; }
     void setPreferences(Preferences* p) { preferences_ = p; }
 
@@ -202,6 +204,7 @@ private:
     void freeDead();
 
     Clock clock_;
+    DrawnPoses drawnPoses_;
     RandomGenerator random_;
     LayerTable layers_;
     std::unique_ptr<AssetStore> assets_;

@@ -73,9 +73,11 @@ struct BodyRec {
     // Placed by Rigidbody::setPosition/setRotation since the last step: the body is there
     // already, its transform follows after the step (while `stamp` still matches it).
     bool placed = false;
-    // A placed dynamic body is held for the step: it moves there as a kinematic body would
-    // (its joints and what it pushes feel that motion) and gets its own velocity back after.
+    // A placed dynamic body is held for the step: it travels there, far heavier than usual and
+    // passing through the scenery, so its joints feel that motion and what it meets is pushed;
+    // it ends exactly there and gets its own velocity back after.
     bool held = false;
+    btTransform heldTarget = btTransform::getIdentity();
     btVector3 heldVelocity{0, 0, 0}, heldAngularVelocity{0, 0, 0};
     float mass = 1;
     btVector3 inertia{0, 0, 0};

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_math.h"
@@ -15,7 +16,9 @@ namespace sk {
 
 namespace {
 
-constexpr int kSolverIterations = 20;  // jointed ragdolls sag past their limits with fewer
+// Without a PhysicsSettings asset; jointed ragdolls sag past their limits with fewer.
+constexpr int kSolverIterations = 20;
+constexpr float kHeldMassFactor = 1000;  // a placed body's weight for its step, against its own
 
 btTransform poseOf(const Transform* t) { return btTransform(toBt(t->rotation()), toBt(t->position())); }
 
@@ -582,26 +585,33 @@ void PhysicsWorld::Impl::hold(BodyRec& r, float dt) {
     r.held = true;
     r.heldVelocity = b.getLinearVelocity();
     r.heldAngularVelocity = b.getAngularVelocity();
-    b.setMassProps(0, btVector3(0, 0, 0));
-    b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    // It travels from where it was to its place at the speed that takes it there in the step, as
+    // a body far heavier than its limbs that the scenery does not stop (Dispatcher::needsResponse):
+    // the joints feel that motion and carry the limbs along at once (a kinematic body there
+    // left them a step behind).
+    const btTransform from = b.getInterpolationWorldTransform(), to = b.getWorldTransform();
+    r.heldTarget = to;
+    btVector3 v(0, 0, 0), w(0, 0, 0);
+    if (dt > 0) btTransformUtil::calculateVelocity(from, to, dt, v, w);
+    b.setWorldTransform(from);
+    b.setLinearVelocity(v * b.getLinearFactor());
+    b.setAngularVelocity(w * b.getAngularFactor());
+    b.setMassProps(r.mass * kHeldMassFactor, r.inertia * kHeldMassFactor);
+    b.setGravity(btVector3(0, 0, 0));
     b.updateInertiaTensor();
-    // A kinematic body does not wake what hangs on its joints: wake it, or a ragdoll left
-    // still long enough would stay behind asleep.
     for (JointRec* j : r.joints)
         for (BodyRec* other : {j->a, j->b})
             if (other && other != &r && !other->kinematic) other->body->activate(true);
-    r.velocityBeforeStep =
-        dt > 0 ? (b.getWorldTransform().getOrigin() - b.getInterpolationWorldTransform().getOrigin()) / dt
-               : btVector3(0, 0, 0);
+    r.velocityBeforeStep = v;
 }
 
 void PhysicsWorld::Impl::release(BodyRec& r) {
     btRigidBody& b = *r.body;
     r.held = false;
-    b.setCollisionFlags(b.getCollisionFlags() &
-                        ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
     b.setMassProps(r.mass, r.inertia);
+    if (r.rb->useGravity_) b.setGravity(dynamics->getGravity());
     b.updateInertiaTensor();
+    b.setWorldTransform(r.heldTarget);  // its limbs' pull moved it a hair's breadth at most
     b.setLinearVelocity(r.heldVelocity);
     b.setAngularVelocity(r.heldAngularVelocity);
     b.setInterpolationWorldTransform(b.getWorldTransform());
@@ -671,9 +681,28 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     i.dynamics->getPairCache()->setOverlapFilterCallback(&i.filter);
     i.dynamics->setGravity(btVector3(0, -9.81f, 0));
     i.dynamics->getSolverInfo().m_numIterations = kSolverIterations;
+    world.drawnPoses().setSource([this](float fraction, DrawnPoses& out) { fillDrawnPoses(fraction, out); });
+}
+
+void PhysicsWorld::fillDrawnPoses(float fraction, DrawnPoses& out) const {
+    for (const BodyRec* r : impl_->recs) {
+        const Rigidbody* rb = r->rb;
+        if (!rb || r->kinematic || rb->interpolation_ != RigidbodyInterpolation::Interpolate) continue;
+        if (rb->previousPosition_ == rb->currentPosition_ && rb->previousRotation_ == rb->currentRotation_) continue;
+        const Transform* t = rb->transform();
+        // Moved by hand since the step (a teleport): drawn where it is.
+        if (glm::distance(t->position(), rb->currentPosition_) > 1e-4f ||
+            std::abs(glm::dot(t->rotation(), rb->currentRotation_)) < 1 - 1e-6f)
+            continue;
+        const Matrix4 drawn = glm::translate(Matrix4(1), rb->InterpolatedPosition(fraction)) *
+                              glm::mat4_cast(rb->InterpolatedRotation(fraction));
+        const Matrix4 now = glm::translate(Matrix4(1), rb->currentPosition_) * glm::mat4_cast(rb->currentRotation_);
+        out.Set(t, drawn * glm::inverse(now));
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    world_.drawnPoses().clearSource();
     Impl& i = *impl_;
     for (auto& j : i.joints) {
         if (j->constraint) i.dynamics->removeConstraint(j->constraint.get());
@@ -698,6 +727,13 @@ void PhysicsWorld::FixedStep(float dt) {
     i.flush();
     i.refreshLayers();  // layers or the matrix may have changed since the last step
     i.beforeStep(dt);
+    if (!settingsLooked_) {
+        settingsLooked_ = true;
+        const auto all = world_.assets().FindAll<PhysicsSettings>();
+        if (!all.empty()) settings_ = all.front();
+    }
+    const int iterations = settings_ ? settings_->solverIterations : kSolverIterations;
+    i.dynamics->getSolverInfo().m_numIterations = std::max(1, iterations);
     const auto start = std::chrono::steady_clock::now();
     i.senseSeconds = 0;
     i.dynamics->stepSimulation(dt, 0, dt);

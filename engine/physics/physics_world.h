@@ -9,8 +9,10 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_types.h"
 
 namespace sk {
@@ -45,6 +47,8 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     static PhysicsWorld& Of(World& world);
+    // Bodies set to Interpolate are drawn between their last two steps' poses.
+    void fillDrawnPoses(float fraction, DrawnPoses& out) const;
     static PhysicsWorld* Find(World& world) { return world.GetSystem<PhysicsWorld>(); }
 
     SystemOrder order() const override { return SystemOrder::Physics; }
@@ -74,6 +78,8 @@ public:
 private:
     double stepSeconds_ = 0;
     uint64_t steps_ = 0;
+    Ref<PhysicsSettings> settings_;
+    bool settingsLooked_ = false;
     friend class Collider;
     friend class Rigidbody;
     friend class Joint;

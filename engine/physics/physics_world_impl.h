@@ -62,6 +62,15 @@ struct PhysicsWorld::Impl {
         bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
             return btCollisionDispatcher::needsCollision(a, b) && impl->pairAllowed(recOf(a), recOf(b));
         }
+        // A body held on its way to where it was placed passes through the scenery (its limbs
+        // do not), and pushes what moves.
+        bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+            if (!btCollisionDispatcher::needsResponse(a, b)) return false;
+            const BodyRec* ra = recOf(a);
+            const BodyRec* rb = recOf(b);
+            return !(ra && rb && ((ra->held && isScenery(rb)) || (rb->held && isScenery(ra))));
+        }
+        static bool isScenery(const BodyRec* r) { return !r->rb && !(r->standalone && r->standalone->body); }
     };
 
     // Bullet's world; triggers are sensed right after its collision detection (senseTriggers).

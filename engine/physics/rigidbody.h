@@ -63,8 +63,10 @@ public:
     // Placing moves this body alone, at once (queries see it there): the bodies below it in the
     // hierarchy stay and follow through their joints, and the transform is written after the
     // next step. During that step a dynamic body is held: it travels from where it was to its
-    // place as a kinematic body would (so its joints drag the limbs along at its speed), gravity
-    // and contacts do not move it, and it leaves the step with the velocity it had. Moving the
+    // place, heavy enough that its limbs cannot hold it back (so its joints carry them along at
+    // its speed, without lag), gravity and contacts do not move it, it passes through static
+    // colliders and pushes what moves, and it leaves the step exactly there with the velocity it
+    // had. Moving the
     // transform instead carries the whole hierarchy, as a teleport.
     Vector3 position() const;
     void setPosition(const Vector3& p);

@@ -97,6 +97,7 @@ void RenderSystem::EndFrame() {
     if (!device_) return;
     stats_ = {};
     device_->ResetDrawCalls();
+    world_.drawnPoses().Refresh(world_.clock().fixedStepFraction);
     const bool letterboxed = screen_ != ScreenRect{0, 0, surfaceWidth_, surfaceHeight_};
     if (letterboxed) device_->ClearSurface(surfaceWidth_, surfaceHeight_);  // the bars
     std::vector<Camera*> cams = cameras_.Live();
@@ -154,6 +155,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
     std::vector<MeshDraw> draws;
     const auto renderers = renderers_.Live();
+    const DrawnPoses& poses = world_.drawnPoses();
     draws.reserve(renderers.size());
     for (MeshRenderer* r : renderers) {
         if (!r->isActiveAndEnabled()) continue;
@@ -161,6 +163,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         d.type = r->mesh;
         d.capsuleHeight = r->size.x > 0 ? r->size.y / r->size.x : 2;
         d.model = r->meshToWorld();
+        if (const Matrix4* between = poses.CorrectionFor(r->transform())) d.model = *between * d.model;
         if (const Material* m = r->drawnMaterial()) {
             d.color = m->color;
             d.emission = m->GetColor(Material::kEmission, {0, 0, 0, 0});
