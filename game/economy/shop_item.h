@@ -16,10 +16,10 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
+#include "game/core/value_assets.h"
 
 namespace game {
 
-class IntValue;
 class ShopEvent;
 
 enum class UnlockType : int32_t { CurrencyUnlock = 0, CustomUnlock = 1 };
