@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
