@@ -15,8 +15,8 @@ namespace game {
 SK_REFLECT(Settings) { SK_FIELDS(button, panel, isActive); }
 
 SK_REFLECT(VXSettings) {
-    SK_FIELDS(settingsMenu, vibrationToggle, soundToggle, privacyPolicyAddress);
-    SK_METHODS(SWITCH_ACTIVITY, SwitchVibration, SwitchSound, ShowPrivacy);
+    SK_FIELDS(settingsMenu, vibrationToggle, soundToggle, musicToggle, privacyPolicyAddress);
+    SK_METHODS(SWITCH_ACTIVITY, SwitchVibration, SwitchSound, SwitchMusic, ShowPrivacy);
 }
 
 void Settings::SwitchActivity() {
@@ -30,6 +30,7 @@ void VXSettings::Awake() {
     // The switch shows the stored state from its own start, whichever starts first.
     if (vibrationToggle) vibrationToggle->isOn = BriskoPrefs::GetBool(kVibrationKey);
     if (soundToggle) soundToggle->isOn = !BriskoPrefs::GetBool(kSoundOffKey);
+    if (musicToggle) musicToggle->isOn = !BriskoPrefs::GetBool(kMusicOffKey);
 }
 
 void VXSettings::Start() {
@@ -39,6 +40,9 @@ void VXSettings::Start() {
     soundActive_ = !BriskoPrefs::GetBool(kSoundOffKey);
     if (sk::Audio* audio = sk::Audio::Find(world())) audio->SetSoundOn(soundActive_);
     if (soundToggle) soundToggle->isOn = soundActive_;
+    musicActive_ = !BriskoPrefs::GetBool(kMusicOffKey);
+    if (sk::Audio* audio = sk::Audio::Find(world())) audio->SetMusicOn(musicActive_);
+    if (musicToggle) musicToggle->isOn = musicActive_;
 }
 
 void VXSettings::SWITCH_ACTIVITY() { settingsMenu.SwitchActivity(); }
@@ -55,6 +59,13 @@ void VXSettings::SwitchSound() {
     if (sk::Audio* audio = sk::Audio::Find(world())) audio->SetSoundOn(soundActive_);
     BriskoPrefs::SetBool(kSoundOffKey, !soundActive_);
     sk::log::Info("SWITCHING SOUND");
+}
+
+void VXSettings::SwitchMusic() {
+    musicActive_ = !musicActive_;
+    if (sk::Audio* audio = sk::Audio::Find(world())) audio->SetMusicOn(musicActive_);
+    BriskoPrefs::SetBool(kMusicOffKey, !musicActive_);
+    sk::log::Info("SWITCHING MUSIC");
 }
 
 void VXSettings::ShowPrivacy() { sk::Browser::Of(world()).OpenURL(privacyPolicyAddress); }

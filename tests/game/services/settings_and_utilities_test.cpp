@@ -41,11 +41,14 @@ protected:
         auto* toggle = sw->AddComponent<ToggleController>();
         sk::GameObject* soundSwitch = world->CreateGameObject("SoundSwitch", panel->transform());
         soundSwitch->AddComponent<sk::RectTransform>();
+        sk::GameObject* musicSwitch = world->CreateGameObject("MusicSwitch", panel->transform());
+        musicSwitch->AddComponent<sk::RectTransform>();
         auto* settings = root->AddComponent<VXSettings>();
         settings->settingsMenu.button = button;
         settings->settingsMenu.panel = panel;
         settings->vibrationToggle = toggle;
         settings->soundToggle = soundSwitch->AddComponent<ToggleController>();
+        settings->musicToggle = musicSwitch->AddComponent<ToggleController>();
         root->SetActive(true);
         world->RunFrames(1);
         return settings;
@@ -99,11 +102,18 @@ TEST_F(SettingsPanel, OpeningHidesItsButtonAndClosingShowsItAgain) {
 class SoundSwitch : public SettingsPanel {
 protected:
     void SetUp() override {
-        tone = world->assets().Create<sk::SoundEffect>("Tone");
-        tone->layers.push_back(sk::SynthLayer{});
-        tone->loop = true;
+        tone = Endless("Tone", sk::AudioBus::Effects);
+        tune = Endless("Tune", sk::AudioBus::Music);
         audio = &sk::Audio::InstallWithoutDevice(*world, 8000);
-        audio->Play(*tone);
+        audio->Play(*FirstSound());
+    }
+    virtual sk::SoundEffect* FirstSound() { return tone; }
+    sk::SoundEffect* Endless(const char* name, sk::AudioBus bus) {
+        auto* effect = world->assets().Create<sk::SoundEffect>(name);
+        effect->layers.push_back(sk::SynthLayer{});
+        effect->loop = true;
+        effect->bus = bus;
+        return effect;
     }
     // The largest sample of the next 10 ms.
     float Loudest() {
@@ -114,6 +124,7 @@ protected:
         return m;
     }
     sk::SoundEffect* tone = nullptr;
+    sk::SoundEffect* tune = nullptr;
     sk::Audio* audio = nullptr;
 };
 
@@ -145,6 +156,35 @@ TEST_F(SoundSwitch, SoundSwitchedOffStaysOffAfterARestart) {
     EXPECT_FALSE(s->soundToggle->isOn);
     EXPECT_FALSE(audio->soundOn());
     EXPECT_EQ(Loudest(), 0.0f);
+}
+
+// Only the tune plays, until a test plays an effect too.
+class MusicSwitch : public SoundSwitch {
+protected:
+    sk::SoundEffect* FirstSound() override { return tune; }
+};
+
+// The music switch silences the music alone, and the choice outlives a restart.
+TEST_F(MusicSwitch, MusicSwitchSilencesOnlyTheMusicAndIsKept) {
+    VXSettings* s = MakePanel();
+    EXPECT_TRUE(s->musicActive()) << "a missing key reads as music on";
+    EXPECT_TRUE(s->musicToggle->isOn);
+    EXPECT_GT(Loudest(), 0.05f);
+    sk::LogCapture log;
+    s->SwitchMusic();
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Info, "SWITCHING MUSIC"));
+    EXPECT_EQ(prefs->GetInt(kMusicOffKey, -1), 1);
+    EXPECT_EQ(Loudest(), 0.0f) << "the music is silent";
+    audio->Play(*tone);
+    EXPECT_GT(Loudest(), 0.1f) << "effects still play";
+
+    RestartWorld();
+    SetUp();
+    s = MakePanel();
+    EXPECT_FALSE(s->musicActive());
+    EXPECT_FALSE(s->musicToggle->isOn);
+    EXPECT_EQ(Loudest(), 0.0f);
+    EXPECT_TRUE(audio->soundOn()) << "sound stays on";
 }
 
 TEST_F(SettingsPanel, PrivacyOpensOnlyWebAddresses) {
