@@ -10,7 +10,11 @@
 #include "engine/physics/constant_force.h"
 #include "game/combat/bullet_initializer.h"
 #include "game/combat/bullet_pool.h"
+#include "game/combat/gun_pickup_rotation.h"
 #include "game/combat/head_shot_particle.h"
+#include "game/combat/jet_pack_controll.h"
+#include "engine/render/particle_system.h"
+#include "game/combat/recoil_handler.h"
 #include "engine/services/haptics.h"
 #include "game/combat/weapon_settings.h"
 #include "game/core/game_event.h"
@@ -97,18 +101,29 @@ TEST_F(HealthTest, DiesOnceGoesLimpAndIsReportedOnce) {
         world.assets().Find<GameEvent>("OnKillPopupFeedback")->OnRaise.Add([&] { order.push_back("kill popup"); });
     auto subscription6 =
         world.assets().Find<GameEvent>("OnPlayerKilledAi")->OnRaise.Add([&] { order.push_back("killed ai"); });
+    // The jet pack's flames burn while it fights and go out with it.
+    std::vector<sk::ParticleSystem*> flames;
+    if (auto* jet = bot->GetComponentInChildren<JetPackControll>()) flames = jet->GetComponentsInChildren<sk::ParticleSystem>(true);
+    ASSERT_FALSE(flames.empty());
+    for (sk::ParticleSystem* f : flames) EXPECT_TRUE(f->gameObject()->activeInHierarchy());
     bool deadDuringOnDied = true;
     auto subscription7 = Health(bot)->OnDied().Add([&] {
         deadDuringOnDied = Health(bot)->Dead();
         EXPECT_TRUE(Target(bot)->Dead());
         order.push_back("died");
     });
+    // The first hit leaves exactly 0, which knocks the fighter out; the second finds it dead.
     Target(bot)->HitMe(100, Target(player));
+    EXPECT_EQ(Health(bot)->Health(), 0);
+    EXPECT_TRUE(Health(bot)->Dead()) << "a hit that leaves exactly 0 health knocks out";
+    EXPECT_EQ(order.size(), 4u);
     Target(bot)->HitMe(100, Target(player));
+    EXPECT_EQ(Health(bot)->Health(), 0);
     EXPECT_TRUE(Health(bot)->Dead());
     EXPECT_FALSE(deadDuringOnDied);
     EXPECT_EQ(deadReports, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"kill popup", "killed ai", "died", "referee"}));
+    for (sk::ParticleSystem* f : flames) EXPECT_FALSE(f->gameObject()->activeInHierarchy()) << "flames on a knocked-out fighter";
     // Limp: no hover, no drag, limbs free of their freezes; the pelvis keeps its own.
     EXPECT_EQ(Body(bot, "Pelvis")->gameObject()->GetComponent<sk::ConstantForce>()->force, sk::Vector3(0));
     EXPECT_FALSE(Body(bot, "Pelvis/Chest")->gameObject()->GetComponent<sk::ConstantForce>()->enabled());
@@ -190,6 +205,81 @@ TEST_F(ShootingTest, FastBulletDoesNotPassThroughAnArm) {
     EXPECT_FALSE(ref);
 }
 
+// A target that keeps the push a bullet gives it, so the push is seen apart from the ragdoll's
+// joints, drag and hover.
+class PushedTarget : public sk::Component, public ITarget {
+    SK_OBJECT(PushedTarget, sk::Component)
+public:
+    sk::Vector3 push{0};
+    int damage = 0;
+    bool Dead() const override { return false; }
+    void Dead(bool) override {}
+    bool PlayerOrAi() const override { return false; }
+    void MyAction(sk::Vector3 force) override { push += force; }
+    void HitMe(int32_t amount, ITarget*) override { damage += amount; }
+    sk::Transform* GetMyBodyTarget() override { return transform(); }
+};
+SK_REFLECT(PushedTarget) {}
+
+// A bullet pushes what it hits on along its flight: away from whoever fired it.
+TEST_F(ShootingTest, ABulletPushesWhatItHitsAwayFromTheShooter) {
+    struct Case {
+        const char* from;
+        float side;  // where the bullet comes from, along X
+    };
+    for (const Case& c : {Case{"the left", -1}, Case{"the right", 1}}) {
+        SCOPED_TRACE(c.from);
+        sk::GameObject* dummy = world.CreateGameObject("Dummy");
+        dummy->transform()->setPosition({-9, 6, 0});
+        dummy->AddComponent<sk::SphereCollider>()->setRadius(0.5f);
+        auto* target = dummy->AddComponent<PushedTarget>();
+        sk::GameObject* bullet = world.Instantiate(world.assets().FindTemplate("bullets/Bullet"),
+                                                   {-9 + c.side * 3, 6, 0}, sk::Quaternion(1, 0, 0, 0));
+        auto* init = bullet->GetComponent<BulletInitializer>();
+        init->bulletDamage = 3;
+        init->bulletPower = 1000;
+        init->bulletRigid->setVelocity({-c.side * 40, 0, 0});
+        world.RunSeconds(0.3f);
+        ASSERT_EQ(target->damage, 3) << "the bullet missed";
+        EXPECT_GT(-c.side * target->push.x, 0.5f);
+        EXPECT_GT(std::abs(target->push.x), std::abs(target->push.y)) << "along the flight, not across it";
+        world.Destroy(dummy);
+        world.RunFrames(1);
+    }
+}
+
+// The hand kicks at full strength on a shot at a living target, at a fifth of it otherwise.
+TEST_F(ShootingTest, AShotKicksTheHandFullyAtALivingTargetAndAFifthAsHardOtherwise) {
+    sk::GameObject* a = Spawn({-12, 0.05f, 0}, true);
+    sk::GameObject* b = Spawn({-5, 0.05f, 0});
+    StartRound();
+    Face(a, b);
+    sk::GameObject* gun = Arm(a, "guns/Pistol");
+    auto* recoil = gun->GetComponent<RecoilHandler>();
+    sk::Rigidbody* hand = recoil->recoilRigidBody();
+    ASSERT_NE(hand, nullptr);
+    const float full = std::abs(recoil->recoilForce);
+    ASSERT_GT(full, 0);
+    auto kickAlongTheAxis = [&] {
+        const sk::Vector3 axis = hand->transform()->TransformDirection(recoil->recoilAxis) * recoil->recoilForce;
+        return glm::dot(hand->velocity(), glm::normalize(axis));
+    };
+    hand->setVelocity({3, 3, 0});
+    a->GetComponent<TestShooterInput>()->Fire();
+    ASSERT_EQ(InFlight().size(), 1u);
+    EXPECT_NEAR(kickAlongTheAxis(), full, 1e-3f);
+    EXPECT_NEAR(glm::length(hand->velocity()), full, 1e-3f) << "the kick replaces the hand's speed";
+    // Whatever fires the kick with the target gone or down gets the soft one.
+    Health(b)->Damage(1000, nullptr);
+    ASSERT_TRUE(Target(b)->Dead());
+    recoil->OnGunFiredAddRecoil();
+    EXPECT_NEAR(kickAlongTheAxis(), full * 0.2f, 1e-3f) << "a dead target";
+    hand->setVelocity(sk::Vector3(0));
+    a->GetComponent<TestTargetProvider>()->target.reset();
+    recoil->OnGunFiredAddRecoil();
+    EXPECT_NEAR(kickAlongTheAxis(), full * 0.2f, 1e-3f) << "no target";
+}
+
 TEST_F(ShootingTest, ShotgunFansItsPelletsAsSet) {
     sk::GameObject* a = Spawn({-12, 0.05f, 0});
     sk::GameObject* b = Spawn({-4, 0.05f, 0});
@@ -263,10 +353,14 @@ TEST_F(ShootingTest, TouchedGunWaitsForTheRoundThenJumpsIntoTheHand) {
     auto* attach = a->GetComponentInChildren<WeaponAttachHandler>();
     EXPECT_TRUE(attach->pendingAttach());
     EXPECT_EQ(gun->transform()->parent(), nullptr);
+    sk::GameObject* sparkle = gun->GetComponent<GunPickupRotation>()->pickupParticle.get();
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_TRUE(sparkle->activeInHierarchy()) << "a gun lying in the arena sparkles";
     gameStarted->MyValue(true);
     world.RunFrames(2);
     EXPECT_TRUE(attach->weaponAttached());
     EXPECT_EQ(attach->heldWeapon(), gun);
+    EXPECT_FALSE(sparkle->activeInHierarchy()) << "a held gun does not";
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(CombatExtras, DeadFightersAndScenerySkipAPickupAndAFighterLeavesAtMostOne
 
 TEST_F(CombatExtras, SpawnerNumbersTheListAndSwapsPlacedGunsForUnlockedOnes) {
     auto* list = world.assets().Find<WeaponList>("WeaponList");
-    for (size_t i = 0; i < list->weapons.size(); ++i) list->SettingsOf(i)->unlocked = (i == 0 || i == 2);
+    const size_t last = list->weapons.size() - 1;
+    for (size_t i = 0; i < list->weapons.size(); ++i) list->SettingsOf(i)->unlocked = (i == 0 || i == 2 || i == last);
     std::vector<sk::Vector3> places;
     for (BulletShootHandler* g : world.FindObjectsOfType<BulletShootHandler>()) places.push_back(g->transform()->position());
     ASSERT_GE(places.size(), 4u);
@@ -167,17 +168,31 @@ TEST_F(CombatExtras, SpawnerNumbersTheListAndSwapsPlacedGunsForUnlockedOnes) {
     spawner->weaponList = list;
     world.RunFrames(2);
     for (size_t i = 0; i < list->weapons.size(); ++i) EXPECT_EQ(list->SettingsOf(i)->weapon_Id, static_cast<int>(i));
-    ASSERT_EQ(spawner->unlockedGuns().size(), 2u);
+    ASSERT_EQ(spawner->unlockedGuns().size(), 3u);
     EXPECT_EQ(spawner->unlockedGuns()[1].get(), list->weapons[2].get());
+    const std::set<std::string> unlockedKinds = {list->SettingsOf(0)->name(), list->SettingsOf(2)->name(),
+                                                 list->SettingsOf(last)->name()};
     const auto guns = world.FindObjectsOfType<InitializeWeaponToShoot>();
     ASSERT_EQ(guns.size(), places.size());
     for (InitializeWeaponToShoot* g : guns) {
         const std::string& s = g->weaponConfigurationSettings->name();
-        EXPECT_TRUE(s == "Gun_Settings" || s == "Shotgun_Settings") << s;
+        EXPECT_EQ(unlockedKinds.count(s), 1u) << s;
         bool atAPlace = false;
         for (const sk::Vector3& p : places) atAPlace |= glm::length(p - g->transform()->position()) < 1e-3f;
         EXPECT_TRUE(atAPlace);
     }
+    // Every unlocked gun turns up among the guns dropped in during the round, the list's last too.
+    std::set<std::string> dropped;
+    for (int drop = 0; drop < 60; ++drop) {
+        const auto before = world.FindObjectsOfType<InitializeWeaponToShoot>();
+        spawner->SpawnOneWeapon();
+        const auto now = world.FindObjectsOfType<InitializeWeaponToShoot>();
+        ASSERT_EQ(now.size(), before.size() + 1);
+        for (InitializeWeaponToShoot* g : now)
+            if (std::find(before.begin(), before.end(), g) == before.end())
+                dropped.insert(g->weaponConfigurationSettings->name());
+    }
+    EXPECT_EQ(dropped, unlockedKinds);
 }
 
 // During onboarding a new gun comes down near the player's fighter: the one marked ThePlayer,
@@ -420,6 +435,31 @@ TEST_F(CombatExtras, VictoryGunIsTheListedGunReadyInPlace) {
               "Shotgun_Settings");
     EXPECT_TRUE(win->spawned()->GetComponent<InitializeWeaponToShoot>()->weaponAttached());
     EXPECT_EQ(win->spawned()->transform()->parent(), host->transform());
+}
+
+// The win scene shows the gun the player held last: each of the player's pickups names it by its
+// place in the weapon list, and an opponent's pickup leaves it alone.
+TEST_F(CombatExtras, ThePlayersPickupsNameTheVictoryGunAndOpponentsPickupsDoNot) {
+    auto* list = world.assets().Find<WeaponList>("WeaponList");
+    world.CreateGameObject("Spawner")->AddComponent<WeaponSpawnSystem>()->weaponList = list;  // numbers the list
+    sk::GameObject* player = Spawn({-12, 0.05f, 0}, true);
+    sk::GameObject* bot = Spawn({-6, 0.05f, 0});
+    StartRound();
+    auto* id = world.assets().Find<IntValue>("VictoryWeaponId");
+    id->Value = -1;
+    struct Pickup {
+        sk::GameObject* by;
+        const char* gun;
+        int idAfter;
+    };
+    for (const Pickup& p : {Pickup{player, "guns/Shotgun", 2}, Pickup{bot, "guns/SMG", 2}, Pickup{player, "guns/SMG", 1},
+                            Pickup{bot, "guns/Pistol", 1}}) {
+        SCOPED_TRACE(std::string(p.by == player ? "player takes " : "opponent takes ") + p.gun);
+        if (sk::GameObject* held = p.by->GetComponentInChildren<WeaponAttachHandler>()->heldWeapon()) world.Destroy(held);
+        p.by->GetComponentInChildren<WeaponAttachHandler>()->WeaponDepleted();
+        Arm(p.by, p.gun);
+        EXPECT_EQ(id->Value, p.idAfter);
+    }
 }
 
 }  // namespace

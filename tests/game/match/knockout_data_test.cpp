@@ -49,6 +49,30 @@ TEST_F(Roster, ANewTournamentHasOnePlayerDistinctIdentitiesAndAFullRound) {
     }
 }
 
+// Over many new tournaments the player stands in every place on the board, every colour lands in
+// every place, and every colour meets the player in a first round.
+TEST_F(Roster, EveryPlaceAndEveryColourCanComeUpInTheFirstDraw) {
+    constexpr int kPlaces = 12;
+    std::set<int> playerPlaces;
+    std::set<std::pair<int, int>> colourAtPlace;
+    std::set<int> firstRoundColours;
+    for (uint64_t seed = 1; seed <= 1500; ++seed) {
+        world->random().InitState(seed);
+        knockout->ResetMyData();
+        knockout->Chose12RandomEnemies();
+        ASSERT_EQ(knockout->allArenaEnemies.size(), static_cast<size_t>(kPlaces));
+        for (int place = 0; place < kPlaces; ++place) {
+            const EnemyDatas& e = knockout->allArenaEnemies[static_cast<size_t>(place)];
+            if (e.player) playerPlaces.insert(place);
+            colourAtPlace.insert({place, e.myId});
+        }
+        for (int id : RoundIds(*knockout)) firstRoundColours.insert(id);
+    }
+    EXPECT_EQ(playerPlaces.size(), static_cast<size_t>(kPlaces));
+    EXPECT_EQ(colourAtPlace.size(), static_cast<size_t>(kPlaces * kPlaces));
+    EXPECT_EQ(firstRoundColours.size(), static_cast<size_t>(kPlaces));
+}
+
 TEST_F(Roster, RoundsWalkTheRosterToAKnockoutAndANewTournament) {
     world->random().InitState(9);
     knockout->ResetMyData();
