@@ -327,6 +327,14 @@ TEST_F(CombatExtras, ALookAppliedAfterTheRoundStartsSurvivesItsHitFlashes) {
             EXPECT_EQ(chest->drawnMaterial()->color, c.look->color) << "after hit " << hit;
         }
     }
+    // An item that is not the selected colour (one of another page, numbered on from this one's)
+    // leaves the suit alone, whatever material it carries.
+    ShopItem other;
+    other.ID = 7;
+    other.itemMat = &red;
+    setter->SetMaterial(&other);
+    world.RunSeconds(0.3f);
+    EXPECT_EQ(chest->drawnMaterial()->color, green.color);
 }
 
 TEST_F(CombatExtras, GunPulsesFromTheShotThatFindsTheClipLowAndFadesWhenEmpty) {

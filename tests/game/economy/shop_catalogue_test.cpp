@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_builder.h"
 #include "game/economy/page_scriptable.h"
 #include "game/economy/shop_data.h"
 #include "game/economy/shop_event.h"
@@ -12,7 +14,34 @@
 #include "tests/game/core/core_fixture.h"
 
 namespace game {
+
+// Answers a shop listener by name, as designers wire it, and writes down who heard what.
+class ShopHeard : public sk::Component {
+    SK_OBJECT(ShopHeard, sk::Component)
+public:
+    std::vector<std::string>* log = nullptr;
+    void Item(ShopItem* item) { log->push_back(gameObject()->name() + " " + (item ? item->Name : "nothing")); }
+    void Empty() { log->push_back(gameObject()->name() + " empty"); }
+};
+SK_REFLECT(ShopHeard) { SK_METHODS(Item, Empty); }
+
 namespace {
+
+// A listener on its own object named `name`, answering `event` into `heard`.
+ShopEventListener* Listen(sk::World& world, const char* name, ShopEvent* event, float delay,
+                          std::vector<std::string>& heard) {
+    auto* go = world.CreateGameObject(name);
+    go->SetActive(false);
+    auto* recorder = go->AddComponent<ShopHeard>();
+    recorder->log = &heard;
+    auto* l = go->AddComponent<ShopEventListener>();
+    l->Event = event;
+    l->delay = delay;
+    EXPECT_TRUE(l->OnRaiseShopItem.AddCall(recorder, "Item"));
+    EXPECT_TRUE(l->OnRaiseEmpty.AddCall(recorder, "Empty"));
+    go->SetActive(true);  // registers
+    return l;
+}
 
 // Two pages (3 and 4 items) sharing a balance, each with its selection and events, and a log
 // of the events raised.
@@ -95,6 +124,7 @@ TEST_F(Shop, BuyingWithExactShortAndZeroBalance) {
 }
 
 TEST_F(Shop, AnOwnedItemIsOnlySelectedAndACustomItemIsGrantedFree) {
+    pages[1]->thisPageUnlockType = UnlockType::CustomUnlock;
     StartShop();
     ShopItem& owned = pages[1]->myItems[2];
     owned.unlocked = true;
@@ -104,9 +134,12 @@ TEST_F(Shop, AnOwnedItemIsOnlySelectedAndACustomItemIsGrantedFree) {
     EXPECT_EQ(pages[1]->mySelectedItem->Value, 5);
     EXPECT_EQ(events, std::vector<std::string>{"selected Item12"});
 
+    // A page of items unlocked elsewhere (by rewards, not coins): a tap grants its item free,
+    // whatever it costs and whatever the balance.
     events.clear();
     ShopItem& granted = pages[1]->myItems[0];
-    granted.Unlock();
+    ASSERT_GT(granted.Price, coins->Value);
+    granted.myOnClickedAction().Invoke();
     EXPECT_TRUE(granted.unlocked);
     EXPECT_EQ(coins->Value, 10);
     EXPECT_EQ(pages[1]->mySelectedItem->Value, 3);
@@ -152,25 +185,45 @@ TEST_F(Shop, TheUnlockedRecordKeepsEachNumberOnceInOrder) {
 TEST_F(Shop, ListenersAnswerNewestFirstAtOnceOrAfterTheirDelay) {
     StartShop();
     std::vector<std::string> heard;
-    auto* go = world->CreateGameObject("Listeners");
-    go->SetActive(false);
-    auto* late = go->AddComponent<ShopEventListener>();
-    late->Event = pages[0]->S_OnItemSelected;
-    late->delay = 0.5f;
-    auto* now = go->AddComponent<ShopEventListener>();
-    now->Event = pages[0]->S_OnItemSelected;
-    go->SetActive(true);
+    ShopEvent* selected = pages[0]->S_OnItemSelected.get();
+    Listen(*world, "oldest", selected, 0, heard);
+    ShopEventListener* late = Listen(*world, "late", selected, 0.5f, heard);
+    Listen(*world, "newest", selected, 0, heard);
     ASSERT_TRUE(late->OnRaiseShopItem.AddCall(unlocked, "AddToUnlcked"));
-    ASSERT_TRUE(now->OnRaiseShopItem.AddCall(unlocked, "AddToUnlcked"));
     pages[0]->myItems[2].Unlock();
-    EXPECT_EQ(unlocked->UnlockedItems, (std::vector<int32_t>{2}));
     pages[0]->myItems[1].Unlock();
-    EXPECT_EQ(unlocked->UnlockedItems, (std::vector<int32_t>{2, 1}));
-    unlocked->UnlockedItems.clear();
+    EXPECT_EQ(heard, (std::vector<std::string>{"newest Item02", "oldest Item02", "newest Item01", "oldest Item01"}));
     world->RunSeconds(0.4f);
+    EXPECT_EQ(heard.size(), 4u);
     EXPECT_TRUE(unlocked->UnlockedItems.empty());
     world->RunSeconds(0.2f);
-    EXPECT_EQ(unlocked->UnlockedItems, (std::vector<int32_t>{2, 1})) << "the delayed answers carry their own items";
+    EXPECT_EQ(std::vector<std::string>(heard.begin() + 4, heard.end()), (std::vector<std::string>{"late Item02", "late Item01"}))
+        << "the delayed answers carry their own items";
+    EXPECT_EQ(unlocked->UnlockedItems, (std::vector<int32_t>{2, 1}));
+}
+
+// After its listeners, an event raises its follow-up (empty), which raises its own, along the
+// chain; a chain that comes back to itself stops there with an error instead of running forever.
+TEST_F(Shop, AnEventRaisesItsFollowUpChainOnceEach) {
+    std::vector<std::string> heard;
+    std::vector<ShopEvent*> chain;
+    for (const char* name : {"Bought", "Thanks", "Confetti"}) {
+        auto* e = world->assets().Create<ShopEvent>(name);
+        Listen(*world, name, e, 0, heard);
+        if (!chain.empty()) chain.back()->DefaultShopEventTOCall = e;
+        chain.push_back(e);
+    }
+    ShopItem item;
+    item.Name = "Cap";
+    chain[0]->RaiseShopItem(&item);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Bought Cap", "Thanks empty", "Confetti empty"}));
+
+    heard.clear();
+    chain.back()->DefaultShopEventTOCall = chain[1];  // Thanks -> Confetti -> Thanks
+    sk::LogCapture log;
+    chain[0]->RaiseShopItem(&item);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Bought Cap", "Thanks empty", "Confetti empty"}));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "Shop event \"Thanks\": its follow-up events run in a loop"));
 }
 
 TEST_F(Shop, SettingUpTwiceRunsTheClickActionTwice) {
