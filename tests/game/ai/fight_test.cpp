@@ -1,6 +1,8 @@
 // Fights with the shipped fighters in the shipped arena: real physics, navigation and content.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 
 #include <algorithm>
@@ -182,16 +184,23 @@ TEST_F(FightFixture, AnAttackerHopsEveryOneToFourSecondsAndRoamsOnceItsTargetDie
     Run(8.0f);
     EXPECT_GE(ai->evasions() - first, 2) << "at least one hop every four seconds";
     EXPECT_LE(ai->evasions() - first, 9) << "at most one a second";
-    // Without obstacles there are no spots: a hop becomes a random search.
+    // Without obstacles there are no spots: each hop goes to a point drawn around the target.
     for (sk::GameObject* o : world.FindGameObjectsWithTag("Obstacles")) world.Destroy(o);
     Fighter("Opponent1")->GetComponent<TacticalEvasionPositionsCalculator>()->OnObstacleDestrioyed();
     Run(0.5f);
-    const int before = ai->evasions();
-    const sk::Vector3 was = ai->nextPoint();
-    for (int i = 0; i < 5 * 60 && ai->evasions() == before; ++i) world.Step(kFrame);
-    ASSERT_GT(ai->evasions(), before) << "still attacking";
-    EXPECT_NE(ai->nextPoint(), was);
     EXPECT_TRUE(Fighter("Opponent1")->GetComponent<TacticalEvasionPositionsCalculator>()->tacticalEvasionPositions.empty());
+    std::set<std::pair<float, float>> hops;
+    for (int hop = 0; hop < 3; ++hop) {
+        const int before = ai->evasions();
+        for (int i = 0; i < 5 * 60 && ai->evasions() == before; ++i) world.Step(kFrame);
+        ASSERT_GT(ai->evasions(), before) << "still attacking";
+        const sk::Vector3 target = Fighter("Player")->transform()->Find("Pelvis")->position();
+        const sk::Vector3 to = ai->nextPoint();
+        // At most 5 units off on each axis, plus the step onto the walkable floor.
+        EXPECT_LT(glm::length(sk::Vector3(to.x - target.x, to.y - target.y, 0)), 9.0f) << "hop " << hop;
+        hops.insert({to.x, to.y});
+    }
+    EXPECT_GE(hops.size(), 2u) << "drawn afresh, not one fixed point";
     // The target dies: roaming from the next frame on.
     Fighter("Player")->GetComponent<HealthHandler>()->INDESTRUCTABLE = false;
     Fighter("Player")->GetComponent<HealthHandler>()->Damage(1000, nullptr);

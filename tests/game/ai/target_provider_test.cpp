@@ -47,27 +47,48 @@ Chooser MakeChooser(sk::World& world, sk::Vector3 at, float radius) {
 }
 
 TEST(TargetProvider, AimsAtTheNearestLiveFighterAndSwitchesWhenItDies) {
+    // The nearest is found wherever it stands in the list: made first or made last.
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "the nearest listed first" : "the nearest listed last");
+        sk::World world;
+        Chooser me = MakeChooser(world, {0, 0, 0}, 12);
+        StandIn near{}, far{};
+        if (nearFirst) near = MakeStandIn(world, "Near", {-4, 3, 0});
+        far = MakeStandIn(world, "Far", {8, 0, 0});
+        if (!nearFirst) near = MakeStandIn(world, "Near", {-4, 3, 0});
+        StandIn outside = MakeStandIn(world, "Outside", {0, 20, 0});
+        world.RunSeconds(0.1f);
+        EXPECT_EQ(me.provider->GetTarget(), near.target);
+        EXPECT_EQ(me.aim->aimed, near.body->transform());
+        for (const auto& r : me.provider->availableTargets()) EXPECT_NE(r.get(), me.self.target);
+        EXPECT_EQ(me.provider->availableTargets().size(), 2u);
+        (void)outside;
+
+        near.target->dead = true;
+        world.RunSeconds(0.4f);  // the next handled stay report recalculates
+        EXPECT_EQ(me.provider->GetTarget(), far.target);
+        EXPECT_EQ(me.aim->aimed, far.body->transform());
+
+        far.target->dead = true;
+        world.RunSeconds(0.4f);
+        EXPECT_EQ(me.provider->GetTarget(), nullptr);
+        EXPECT_EQ(me.aim->aimed, nullptr);
+    }
+}
+
+// Fighters staying in the volume are looked at again once per interval, not on every report.
+TEST(TargetProvider, StayReportsAreHandledOncePerInterval) {
     sk::World world;
     Chooser me = MakeChooser(world, {0, 0, 0}, 12);
-    StandIn far = MakeStandIn(world, "Far", {8, 0, 0});
-    StandIn near = MakeStandIn(world, "Near", {-4, 3, 0});
-    StandIn outside = MakeStandIn(world, "Outside", {0, 20, 0});
+    me.provider->calcFrequency = 0.3f;
+    MakeStandIn(world, "A", {4, 0, 0});
+    MakeStandIn(world, "B", {-6, 0, 0});
     world.RunSeconds(0.1f);
-    EXPECT_EQ(me.provider->GetTarget(), near.target);
-    EXPECT_EQ(me.aim->aimed, near.body->transform());
-    for (const auto& r : me.provider->availableTargets()) EXPECT_NE(r.get(), me.self.target);
-    EXPECT_EQ(me.provider->availableTargets().size(), 2u);
-    (void)outside;
-
-    near.target->dead = true;
-    world.RunSeconds(0.4f);  // the next handled stay report recalculates
-    EXPECT_EQ(me.provider->GetTarget(), far.target);
-    EXPECT_EQ(me.aim->aimed, far.body->transform());
-
-    far.target->dead = true;
-    world.RunSeconds(0.4f);
-    EXPECT_EQ(me.provider->GetTarget(), nullptr);
-    EXPECT_EQ(me.aim->aimed, nullptr);
+    ASSERT_NE(me.provider->GetTarget(), nullptr);
+    me.aim->calls = 0;
+    world.RunSeconds(1.2f);  // 72 steps, each reporting both fighters
+    EXPECT_GE(me.aim->calls, 3);
+    EXPECT_LE(me.aim->calls, 5);
 }
 
 TEST(TargetProvider, AFighterLeavingTheVolumeIsDropped) {

@@ -184,6 +184,7 @@ TEST_F(Upgrades, ReadersGiveTheValueAtTheUpgradeLevelOrAnyLevel) {
 }
 
 TEST_F(Upgrades, ShadesFollowPurchaseAttemptsAndHideDuringOnboarding) {
+    const size_t othersListening = upgrade->OnUpgradeTried.Count();
     auto* onboarding = MakeInt(world, "Onboarding", 1);
     auto* health = world.assets().Create<UpgradeScriptable>("HealthUpgrade");
     health->currencyInt = upgrade->currencyInt;
@@ -213,9 +214,18 @@ TEST_F(Upgrades, ShadesFollowPurchaseAttemptsAndHideDuringOnboarding) {
     health->Upgrade();  // 450 left
     EXPECT_FALSE(check->damageShade->activeSelf());
 
+    // A screen put away is not refreshed: its shades keep what they showed.
+    check->gameObject()->SetActive(false);
+    coins->Value = 0;
+    health->Upgrade();
+    EXPECT_FALSE(check->damageShade->activeSelf());
+    EXPECT_FALSE(check->healthShade->activeSelf());
+    // A destroyed one has let go of both upgrades.
     world.Destroy(check->gameObject());
     world.RunFrames(1);
-    upgrade->Upgrade();  // the destroyed screen is not called
+    EXPECT_EQ(upgrade->OnUpgradeTried.Count(), othersListening);
+    EXPECT_EQ(health->OnUpgradeTried.Count(), 0u);
+    upgrade->Upgrade();
 
     onboarding->Value = 0;
     CheckUpgradeAbility* hidden = build();

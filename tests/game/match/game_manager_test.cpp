@@ -156,11 +156,27 @@ TEST_F(Referee, WinningTheOnboardingRoundResetsTheRosterWhateverItHeld) {
     EXPECT_EQ(sk::RatingPrompt::Of(*world).significantEvents(), 0);  // onboarding does not count
 }
 
+// Builds nothing but writes down which scenes it was asked for.
+class ScenesAskedFor : public sk::SceneBuilder {
+public:
+    std::vector<int> built;
+    int sceneCount() const override { return 3; }
+    std::string scenePath(int buildIndex) const override { return "scene" + std::to_string(buildIndex); }
+    bool Build(sk::World&, sk::Scene& scene) override {
+        built.push_back(scene.buildIndex);
+        return true;
+    }
+};
+
 TEST_F(Referee, RestartLoadsTheGameSceneAgain) {
-    // Without content the scene manager has nothing to build; the request is what counts here.
+    ScenesAskedFor scenes;
+    world->scenes().setBuilder(&scenes);
+    sk::Ref<GameManager> oldRound(referee);
     referee->RestartLevel();
     world->RunFrames(1);
-    SUCCEED();
+    EXPECT_EQ(scenes.built, std::vector<int>{0}) << "the game scene, once";
+    EXPECT_FALSE(oldRound) << "the round that asked goes with its scene";
+    world->scenes().setBuilder(nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/match/knockout_data_handler.h"
 #include "game/match/levle_loader.h"
 #include "game/match/victory_presentation.h"
+#include "tests/game/match/match_fixture.h"
 #include "tests/game/match/shipped_fixture.h"
 
 namespace game {
@@ -47,7 +48,10 @@ protected:
 
         GameEvent* changed = Asset<GameEvent>("OnHealthHandlerChanged");
         GameEvent* killed = Asset<GameEvent>("OnPlayerKilledAi");
-        auto* player = world->FindWithTag("Player")->GetComponent<IHealthHandler>();
+        sk::GameObject* playerObject = world->FindWithTag("Player");
+        auto* player = playerObject ? playerObject->GetComponent<IHealthHandler>() : nullptr;
+        EXPECT_NE(player, nullptr) << "no player's fighter in the round";
+        if (!player) return r;
         changed->Raise(player);
         std::vector<IHealthHandler*> opponents;
         for (auto& e : spawner->spawned())
@@ -88,7 +92,9 @@ TEST_F(WholeTournament, OnboardingThenFourRoundsToAKnockoutVictory) {
     sk::Haptics::Of(*world).SetHapticsActive(true);
 
     // Onboarding: one opponent, a knockout victory worth 100 and a first level.
-    ASSERT_EQ(world->FindObjectOfType<EnemySpawner>()->spawnPoints().size() >= 4, true);
+    auto* spawner = world->FindObjectOfType<EnemySpawner>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_GE(spawner->spawnPoints().size(), 4u);
     Round onboarding = Play();
     EXPECT_EQ(world->FindObjectOfType<EnemySpawner>()->spawned().size(), 1u);
     EXPECT_EQ(onboarding.level, "Arena01");
@@ -167,24 +173,50 @@ TEST_F(WholeTournament, LosingARoundEndsTheStreakAndKeepsTheRoster) {
     EXPECT_EQ(Asset<KnockoutData>("Knockout")->GetMyData().jsondata, before);
 }
 
-// Levels by player level on the first pass, then cycling from loopStartLevel, over two cycles.
+// Levels by player level on the first pass, then cycling from loopStartLevel, over two cycles;
+// each level won as the referee sees one: the onboarding's round, then the final of a tournament.
 TEST_F(WholeTournament, LevelsFollowThePlayerLevelThenCycleTheTail) {
     Run();
     auto* loader = world->FindObjectOfType<LevleLoader>();
+    ASSERT_NE(loader, nullptr);
     const int count = static_cast<int>(loader->LevelTemplates.size());
     const int loopStart = loader->loopStartLevel;
     ASSERT_EQ(count, 8);
     ASSERT_EQ(loopStart, 2);
     std::vector<int> placed;
     IntValue* level = Asset<IntValue>("PlayerLevel");
-    IntValue* cycle = Asset<IntValue>("CycleIndex");
+    auto* roster = Asset<KnockoutData>("Knockout");
+    GameEvent* changed = Asset<GameEvent>("OnHealthHandlerChanged");
     const int victories = (count - 1) + 2 * (count - loopStart);
     for (int v = 0; v <= victories; ++v) {
-        placed.push_back(world->FindObjectOfType<LevleLoader>()->placedIndex());
-        // What the referee does at a knockout victory, then the wrap on the level-won response.
-        level->MyValue(level->Value + 1);
-        cycle->MyValue(cycle->Value + 1);
-        world->FindObjectOfType<LevleLoader>()->OnLevelSuccessful();
+        SCOPED_TRACE("victory " + std::to_string(v));
+        loader = world->FindObjectOfType<LevleLoader>();
+        ASSERT_NE(loader, nullptr);
+        placed.push_back(loader->placedIndex());
+        ASSERT_NE(world->FindObjectOfType<GameManager>(), nullptr);
+        // After the onboarding, only the final round of a tournament raises the level: leave as
+        // many entries standing as a round has places.
+        if (roster->allArenaEnemies.empty()) roster->Chose12RandomEnemies();
+        int opponentsLeft = static_cast<int>(roster->roundEnemies.size()) - 1;
+        for (EnemyDatas& e : roster->allArenaEnemies) {
+            if (e.player) continue;
+            e.defeated = opponentsLeft <= 0;
+            --opponentsLeft;
+        }
+        // The player and two opponents report in; the opponents go down.
+        std::vector<testing::FakeFighter*> fighters;
+        for (int f = 0; f < 3; ++f) {
+            fighters.push_back(world->CreateGameObject("Stand-in")->AddComponent<testing::FakeFighter>());
+            fighters.back()->player = f == 0;
+        }
+        const int levelBefore = level->Value;
+        for (testing::FakeFighter* f : fighters) changed->Raise(static_cast<IHealthHandler*>(f));
+        for (int f = 1; f < 3; ++f) {
+            fighters[f]->dead = true;
+            changed->Raise(static_cast<IHealthHandler*>(fighters[f]));
+        }
+        ASSERT_EQ(level->Value, levelBefore + 1) << "the referee saw no level won";
+        // The victory's own responses moved the cycle on (and wrapped it past the last level).
         world->FindObjectOfType<DataCenter>()->SaveUsingSaveDataHolder();  // the board's save
         world->scenes().LoadScene(0);
         world->RunFrames(1);

@@ -8,6 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
+#include "engine/physics/physics_types.h"
+#include "game/combat/knock_back_handler.h"
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
 #include "game/movement/drag_instructions.h"
@@ -144,8 +146,9 @@ TEST_F(AutoFire, FirstShotWaitsHalfASecondThenFollowsTheRate) {
     EXPECT_LT(shotTimes[0] - readyAt, 0.52);
     for (size_t i = 1; i < shotTimes.size(); ++i) EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 0.2, 0.011);
     EXPECT_EQ(hapticLevels, static_cast<int>(shotTimes.size()));
-    // Losing readiness ends the fire at once.
+    // Losing readiness ends the fire at once, even in the frame where the next shot falls due.
     const size_t before = shotTimes.size();
+    while (world.clock().frameTime + 0.01 <= shotTimes.back() + 0.2) world.RunFrames(1, 0.01f);
     ready->MyValue(false);
     world.RunSeconds(0.45f, 0.01f);
     EXPECT_EQ(shotTimes.size(), before);
@@ -168,16 +171,26 @@ TEST_F(AutoFire, TheSwitchTurnsAutomaticFireIntoTaps) {
     EXPECT_GE(shotTimes.size(), 4u);
 }
 
+// A hazard knocks the fighter back; a second touch during the knock-back does not make it longer.
 TEST_F(AutoFire, KnockBackPausesTheMoverForItsDurationAndRefusesASecond) {
+    auto* hazard = world.CreateGameObject("SpikeBar")->AddComponent<KnockBackHandler>();
+    hazard->knockBackDuration = 0.5f;
     world.RunFrames(1);
-    input->MyAction(0.5f);
-    EXPECT_TRUE(input->CanKnock());
+    sk::Collision touch;
+    touch.gameObject = root;
+    touch.contacts.push_back({root->transform()->position() + sk::Vector3(-1, 0, 0), {1, 0, 0}});
+    hazard->OnCollisionEnter(touch);
+    EXPECT_TRUE(input->CanKnock()) << "busy being knocked back";
     EXPECT_TRUE(mover->stop);
-    world.RunSeconds(0.4f);
+    world.RunSeconds(0.3f);
+    hazard->OnCollisionEnter(touch);  // refused
+    world.RunSeconds(0.1f);
     EXPECT_TRUE(mover->stop);
     world.RunSeconds(0.2f);
-    EXPECT_FALSE(mover->stop);
+    EXPECT_FALSE(mover->stop) << "the second touch lengthened the knock-back";
     EXPECT_FALSE(input->CanKnock());
+    hazard->OnCollisionEnter(touch);  // free again: taken
+    EXPECT_TRUE(mover->stop);
 }
 
 TEST_F(AutoFire, FingerMovementIsPassedOnUntilTheRoundIsOver) {

@@ -261,6 +261,15 @@ TEST(BKRewardItem, ExecuteRunsItsResponses) {
     EXPECT_EQ(item.name, "Double");
     EXPECT_EQ(item.popupDescription, "Double coins");
     item.Execute();  // an empty list does nothing
+    // Every response runs on each execution.
+    IntValue coins;
+    coins.Value = 10;
+    ASSERT_TRUE(item.rewardMethods.AddCall(&coins, "Add", int32_t{100}));
+    ASSERT_TRUE(item.rewardMethods.AddCall(&coins, "AutoIncreaseByOne"));
+    item.Execute();
+    EXPECT_EQ(coins.Value, 111);
+    item.Execute();
+    EXPECT_EQ(coins.Value, 212);
 }
 
 }  // namespace

@@ -36,14 +36,21 @@ const std::vector<uint8_t> kExample = {
     0x01, 0x01, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x0b};
 constexpr size_t kFirstValue = 101;
 
+// The file the game must write for these choices: the example with its three value bytes set.
+// Fixed bytes, so a fault in the game's own encoder cannot hide in what it is compared with.
+std::vector<uint8_t> ConsentFileFor(bool accepted, bool personalisedAds, bool analyticsOn) {
+    std::vector<uint8_t> bytes = kExample;
+    bytes[kFirstValue] = accepted;
+    bytes[kFirstValue + 1] = personalisedAds;
+    bytes[kFirstValue + 2] = analyticsOn;
+    return bytes;
+}
+
 TEST(ConsentFile, EveryFlagCombinationMatchesTheExampleButForItsThreeValueBytes) {
     ASSERT_EQ(kExample.size(), 105u);
     for (int bits = 0; bits < 8; ++bits) {
         const PlayerData data{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-        std::vector<uint8_t> expected = kExample;
-        expected[kFirstValue] = data.hasAccepted;
-        expected[kFirstValue + 1] = data.personalisedAds;
-        expected[kFirstValue + 2] = data.analyticsOn;
+        const std::vector<uint8_t> expected = ConsentFileFor(data.hasAccepted, data.personalisedAds, data.analyticsOn);
         EXPECT_EQ(EncodePlayerData(data), expected) << bits;
         std::string why;
         const auto back = DecodePlayerData(expected, &why);
@@ -95,7 +102,7 @@ TEST_F(ConsentRecord, SavesTheWholeRecordAndTheNextLaunchLoadsIt) {
     EXPECT_TRUE(log.Contains("saved data path: " + dir.path().string()));
     std::ifstream in(File(), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes, EncodePlayerData({true, false, true}));
+    EXPECT_EQ(bytes, ConsentFileFor(true, false, true));
     EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp"));
 
     RestartWorld();
@@ -167,7 +174,7 @@ TEST_F(ConsentRecord, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {
     data->SaveHasAccepted();
     EXPECT_TRUE(std::filesystem::is_regular_file(File()));
     std::ifstream in(File(), std::ios::binary);
-    EXPECT_EQ((std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}}), EncodePlayerData({true, true, true}));
+    EXPECT_EQ((std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}}), ConsentFileFor(true, true, true));
 }
 
 TEST_F(ConsentRecord, TheFirstManagerStaysAndLaterCopiesGo) {
@@ -209,7 +216,7 @@ TEST_F(ConsentScreen, WindowsLeadToEachOther) {
 TEST_F(ConsentScreen, PlayWithAnalyticsOnAcceptsAndLeavesTheSettingsButton) {
     Run();
     Press(std::string(kFirst) + "/Panel/Play");
-    EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, true, true}));
+    EXPECT_EQ(ConsentBytes(), ConsentFileFor(true, true, true));
     EXPECT_FALSE(Shown(kWindows + std::string("")) && Shown(kFirst));
     EXPECT_FALSE(Shown("ConsentScreen/Windows"));
     EXPECT_TRUE(Shown(kSettingsButton));
@@ -237,7 +244,7 @@ TEST_F(ConsentScreen, PlayWithAnalyticsOffAsksFirstAndSavesNothingUntilUnderstoo
     EXPECT_TRUE(Shown(kThird));
     Press(std::string(kThird) + "/Panel/Play");
     Press(std::string(kFourth) + "/Panel/IUnderstand");
-    EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, true, false}));
+    EXPECT_EQ(ConsentBytes(), ConsentFileFor(true, true, false));
     EXPECT_FALSE(Shown("ConsentScreen/Windows"));
     EXPECT_TRUE(Shown(kSettingsButton));
 }
@@ -258,9 +265,9 @@ TEST_F(ConsentScreen, TheSettingsButtonReopensTheSwitchesWithTheStoredChoices) {
     Flip(std::string(kThird) + "/Panel/TogglePersonalisedAds");
     EXPECT_FALSE(personal->isOn);
     EXPECT_EQ(label->text, ToggleControllerPersonalisedAds::kOffLabel);
-    EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, true, true})) << "switches alone save nothing";
+    EXPECT_EQ(ConsentBytes(), ConsentFileFor(true, true, true)) << "switches alone save nothing";
     Press(std::string(kThird) + "/Panel/Save");
-    EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, false, true}));
+    EXPECT_EQ(ConsentBytes(), ConsentFileFor(true, false, true));
     EXPECT_FALSE(Shown(kThird));
 }
 
@@ -284,7 +291,7 @@ protected:
 
 TEST_F(ConsentKeys, TheSwitchesOpenedAgainCloseWithBackAndKeepTheStoredChoices) {
     Press(std::string(kFirst) + "/Panel/Play");
-    ASSERT_EQ(ConsentBytes(), EncodePlayerData({true, true, true}));
+    ASSERT_EQ(ConsentBytes(), ConsentFileFor(true, true, true));
     auto* personal = At(std::string(kThird) + "/Panel/TogglePersonalisedAds")->GetComponent<ToggleControllerPersonalisedAds>();
     auto* label = At(std::string(kThird) + "/Panel/PersonalisedAdsLabel")->GetComponent<sk::Text>();
     for (const bool byEscape : {true, false}) {
@@ -305,7 +312,7 @@ TEST_F(ConsentKeys, TheSwitchesOpenedAgainCloseWithBackAndKeepTheStoredChoices) 
         EXPECT_TRUE(Shown(kSettingsButton));
         EXPECT_TRUE(PersistentData::Instance->personalisedAds) << "what the switches changed is dropped";
         EXPECT_TRUE(PersistentData::Instance->analyticsOn);
-        EXPECT_EQ(ConsentBytes(), EncodePlayerData({true, true, true}));
+        EXPECT_EQ(ConsentBytes(), ConsentFileFor(true, true, true));
         // Opened again, the switches show the stored choices, and the dropped slide stays dropped.
         Press(kSettingsButton);
         world->RunFrames(30);

@@ -2,11 +2,24 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/services/haptics.h"
 #include "game/services/haptic_handler.h"
 
 namespace game {
+
+// A picker with operations of its own that show whether they ran.
+class CountingPicker : public FunctionPicker {
+    SK_OBJECT(CountingPicker, FunctionPicker)
+public:
+    int counted = 0;
+    int taken = 0;
+    void Count() { ++counted; }
+    void Take(int32_t n) { taken += n; }
+};
+SK_REFLECT(CountingPicker) { SK_METHODS(Count, Take); }
+
 namespace {
 
 using sk::HapticTypes;
@@ -66,12 +79,31 @@ TEST_F(HapticRequests, PatternsAndTheGlobalSwitch) {
 
 TEST_F(HapticRequests, TheFunctionPickerCallsItsOwnOperationByName) {
     picker->MethodToCall = "MediumHaptic";
-    picker->InvokeSelectedMethod();  // the test operations play nothing
+    {
+        sk::LogCapture log;
+        picker->InvokeSelectedMethod();  // offered for designers' trials: found, and plays nothing
+        EXPECT_FALSE(log.Contains(sk::LogLevel::Warning, "MediumHaptic"));
+    }
     EXPECT_TRUE(Played().empty());
-    sk::LogCapture log;
-    picker->MethodToCall = "NoSuchThing";
-    picker->InvokeSelectedMethod();
-    EXPECT_TRUE(log.Contains(sk::LogLevel::Warning, "NoSuchThing"));
+
+    auto* counting = world.CreateGameObject("Picker")->AddComponent<CountingPicker>();
+    struct Case {
+        const char* name;
+        int counted;
+        bool warned;
+    };
+    // Only an operation without arguments is called; the picker does not call itself.
+    for (const Case& c : {Case{"Count", 1, false}, Case{"Take", 0, true}, Case{"InvokeSelectedMethod", 0, true},
+                          Case{"NoSuchThing", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        counting->counted = 0;
+        counting->MethodToCall = c.name;
+        sk::LogCapture log;
+        counting->InvokeSelectedMethod();
+        EXPECT_EQ(counting->counted, c.counted);
+        EXPECT_EQ(counting->taken, 0);
+        EXPECT_EQ(log.Contains(sk::LogLevel::Warning, std::string("no operation \"") + c.name + "\""), c.warned);
+    }
 }
 
 }  // namespace
