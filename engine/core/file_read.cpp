@@ -27,6 +27,12 @@ std::optional<std::string> Fail(FileReadError* error, FileReadProblem problem, s
 
 }  // namespace
 
+std::optional<std::string> NotRegularFileReason(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    return file.string() + " is " + KindOf(st.st_mode) + ", not a regular file";
+}
+
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t maxBytes, FileReadError* error) {
     const std::string name = file.string();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.

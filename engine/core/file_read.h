@@ -21,4 +21,9 @@ struct FileReadError {
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t maxBytes,
                                            FileReadError* error = nullptr);
 
+// For a file that a library opens itself (the preferences store): what is wrong with a path
+// that exists but is no regular file, symlinks followed ("... is a FIFO, not a regular file");
+// nothing when it is a regular file or there is nothing there. It only looks, never opens.
+std::optional<std::string> NotRegularFileReason(const std::filesystem::path& file);
+
 }  // namespace sk

@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace sk {
@@ -105,6 +106,13 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& dbFi
         std::filesystem::create_directories(dbFile.parent_path(), ec);
         if (ec) return fail("cannot create folder '" + dbFile.parent_path().string() + "': " + ec.message());
     }
+
+    // A FIFO, a device or a folder in the file's place (or its log's) is no store: SQLite gives a
+    // bare I/O error, or opens it and then fails every write, or waits on it. Refused before
+    // SQLite looks, saying what it is, and left as it is.
+    for (const char* companion : {"", "-wal", "-shm", "-journal"})
+        if (auto reason = NotRegularFileReason(dbFile.string() + companion))
+            return fail(*reason + "; it is left as it is");
 
     std::error_code sizeError;
     const bool wasEmpty = std::filesystem::is_regular_file(dbFile, sizeError) &&

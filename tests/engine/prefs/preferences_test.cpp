@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,44 @@ TEST(Preferences, OpenOnAnUnwritablePathFailsNamingIt) {
         EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
     }
     EXPECT_EQ(Preferences::Open(blocker / kPreferencesFile, nullptr), nullptr);
+}
+
+// A FIFO in the store's place, or in its log's: SQLite fails with a bare "disk I/O error", or
+// (the log) opens, reads the old values and fails every write, and a SQLite that reads it with
+// plain reads would wait on it for good. Refused at once, saying what it is; each case runs in
+// a child with an alarm, so a store that waits fails the test instead of hanging it.
+TEST(Preferences, AFifoInPlaceOfTheStoreOrItsLogIsRefusedAndLeftAsItIs) {
+    const char* const placesOfTheFifo[] = {"", "-wal", "-shm", "link"};
+    for (const char* place : placesOfTheFifo) {
+        SCOPED_TRACE(place);
+        test::TempFolder folder;
+        const auto file = folder.path() / kPreferencesFile;
+        const std::string placeName = place;
+        auto fifo = placeName == "link" ? folder.path() / "elsewhere" : std::filesystem::path(file.string() + place);
+        if (placeName == "-wal" || placeName == "-shm") {
+            auto prefs = Preferences::Open(file, nullptr);
+            ASSERT_NE(prefs, nullptr);
+            ASSERT_TRUE(prefs->SetInt("coins", 7));
+        }
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        if (placeName == "link") std::filesystem::create_symlink(fifo, file);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            std::string error;
+            auto prefs = Preferences::Open(file, &error);
+            const std::string named = placeName == "link" ? file.string() : fifo.string();
+            const bool saysWhat = error.find(named + " is a FIFO, not a regular file") != std::string::npos;
+            _exit(prefs == nullptr && saysWhat ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "the open waited on the FIFO" : "opened, or the error does not say why");
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "left as it is";
+    }
 }
 
 // The blob of write i: long enough to span several database pages, so a kill is likely to
