@@ -77,29 +77,46 @@ void DataCenter::Awake() {
     if (stopAfterReadError(*prefs)) return;
     const int32_t freshBuild = prefs->GetInt(kFreshBuildKey);
     if (stopAfterReadError(*prefs)) return;
-    if (freshBuild != 0) {
-        LoadUsingSaveDataHolder();
-        return;
+    SaveKeeper& keeper = SaveKeeper::Of(world());
+    if (freshBuild == 0 && !keeper.resetPutOff()) {
+        if (resetStore(*prefs)) {
+            prefs->SetInt(kFreshBuildKey, 1);
+            return;
+        }
+        if (!keeper.resetPutOff()) return;  // the store could not be read
     }
-    ResetData();
-    if (!prefs->writesHeld()) prefs->SetInt(kFreshBuildKey, 1);
+    LoadUsingSaveDataHolder();
 }
 
 void DataCenter::ResetData() {
-    sk::Preferences* prefs = store();
-    if (!prefs) return;
+    if (sk::Preferences* prefs = store()) resetStore(*prefs);
+}
+
+bool DataCenter::resetStore(sk::Preferences& prefs) {
+    if (prefs.readFailed()) {
+        // Nothing in the store is touched; the values in memory still start afresh.
+        for (auto& container : dataContainers)
+            if (container) container->ResetMyData();
+        stopAfterReadError(prefs);
+        return false;
+    }
+    if (!keepBeforeReset(prefs)) {
+        if (stopAfterReadError(prefs)) return false;
+        // Wiping now would lose what could not be copied: the player goes on with the stored
+        // progress, and the reset waits for the next start, when it is copied aside again.
+        SaveKeeper::Of(world()).PutOffReset();
+        sk::log::Error("DataCenter: the first-run reset is put off until the next start, since the saved progress "
+                       "could not be copied aside; the game goes on with the saved progress");
+        return false;
+    }
     for (auto& container : dataContainers)
         if (container) container->ResetMyData();
-    if (stopAfterReadError(*prefs)) return;
-    if (!keepBeforeReset(*prefs)) {
-        prefs->HoldWrites("the saved progress could not be copied aside before the first-run reset");
-        return;
-    }
-    for (const std::string& key : prefs->Keys())
-        if (!KeptBeforeReset(key)) prefs->DeleteKey(key);
-    if (stopAfterReadError(*prefs)) return;
+    for (const std::string& key : prefs.Keys())
+        if (!KeptBeforeReset(key)) prefs.DeleteKey(key);
+    if (stopAfterReadError(prefs)) return false;
     loaded_.clear();
     SaveUsingSaveDataHolder();
+    return true;
 }
 
 bool DataCenter::keepBeforeReset(sk::Preferences& prefs) {

@@ -46,7 +46,9 @@ public:
     void SaveUsingSaveDataHolder();
     void LoadUsingSaveDataHolder();
     // The first-run reset: resets every container, deletes every preferences key (after
-    // copying the progress aside), saves.
+    // copying the progress aside), saves. When the progress cannot be copied aside, nothing is
+    // reset and the store is left as it is: the wakes of this run load the stored progress, and
+    // the reset waits for the next start.
     void ResetData();
 
 private:
@@ -59,6 +61,9 @@ private:
     void keepWhatIsNotUsed(const sk::Json& stored, size_t entries);
     // Copies the record and its backups aside before the reset wipes the store.
     bool keepBeforeReset(sk::Preferences& prefs);
+    // The reset itself; false when it was not done: the store could not be read, or what it
+    // holds could not be copied aside (then the reset is put off for the run).
+    bool resetStore(sk::Preferences& prefs);
 
     // The entries read by the last load, by position: an empty slot in the list saves the
     // entry it had, so no later record shifts.

@@ -55,6 +55,10 @@ public:
     bool owesSave() const { return owes_; }
     // The line on screen while saves fail; empty while they succeed.
     const std::string& message() const { return message_; }
+    // The first-run reset could not copy the stored progress aside: for the rest of the run
+    // every wake loads it, so the player never loses it, nor has it reset between two rounds.
+    void PutOffReset() { resetPutOff_ = true; }
+    bool resetPutOff() const { return resetPutOff_; }
     sk::GameObject* line() const { return view_ ? view_->line() : nullptr; }
 
     void EndFrame() override;
@@ -76,6 +80,7 @@ private:
     std::vector<Aside> asides_;
     std::string pending_;  // the newest record asked to be saved
     bool owes_ = false;
+    bool resetPutOff_ = false;
     std::string message_;
     double nextTry_ = 0;
     double retryAfter_ = kRetrySeconds;

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "game/core/brisko_prefs.h"
 #include "game/core/data_master.h"
+#include "game/core/save_keeper.h"
 #include "tests/game/core/core_fixture.h"
 #include "tests/support/store_damage.h"
 #include "tests/support/temp_dir.h"
@@ -197,6 +198,38 @@ TEST_F(SaveStore, TheFirstRunResetKeepsTheRecordAndItsBackupsAside) {
         prefs->DeleteAll();
         RestartWorld();
     }
+}
+
+// A reset that cannot copy the stored progress aside would lose it: the run goes on with the
+// stored progress and saves it as usual, later wakes of the run load it (no reset between two
+// rounds), and the next start, able to copy it, keeps it aside and resets.
+TEST_F(SaveStore, AResetThatCannotCopyTheProgressAsideIsPutOffAndThePlayerKeepsIt) {
+    prefs->SetString(kJsonDataKey, Record({Entry("Coins", 99)}));
+    prefs->SetInt("vibration", 1);
+    sk::testing::RefuseWritesTo(dir / sk::kPreferencesFile, "%.beforeReset%");
+    IntValue* coins = MakeInt("Coins", 40, /*defaultValue=*/5);
+    sk::LogCapture log;
+    MakeStore({coins});
+    EXPECT_EQ(coins->Value, 99) << "the stored progress loads";
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not copy it aside"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the first-run reset is put off until the next start"));
+    EXPECT_FALSE(prefs->writesHeld());
+    EXPECT_FALSE(prefs->HasKey(kFreshBuildKey));
+    EXPECT_EQ(prefs->GetInt("vibration"), 1) << "nothing is wiped";
+
+    coins->IncreaseBy(1);
+    EXPECT_EQ(Stored(), Record({Entry("Coins", 100)})) << "this run's progress is saved";
+    MakeStore({coins});  // the next round's scene
+    EXPECT_EQ(coins->Value, 100);
+    EXPECT_EQ(SaveKeeper::Of(*world).message(), "");
+
+    sk::testing::AllowWrites(dir / sk::kPreferencesFile);
+    RestartWorld();
+    coins = MakeInt("Coins", 40, 5);
+    MakeStore({coins});
+    EXPECT_EQ(coins->Value, 5);
+    EXPECT_EQ(prefs->GetString("JsonData.beforeReset"), Record({Entry("Coins", 100)}));
+    EXPECT_EQ(prefs->GetInt(kFreshBuildKey), 1);
 }
 
 // A store that fails to read is not an empty store: nothing is reset or written over it in that

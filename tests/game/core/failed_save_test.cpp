@@ -173,5 +173,25 @@ TEST_F(FailedSaves, AnUnreadableRecordIsKeptAsideBeforeTheSaveThatFinallyGetsThr
     EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
 }
 
+// A first run on a full disk: the reset cannot copy the stored progress aside, so nothing is
+// reset; the player keeps the stored coins, is told that progress is not being saved, and what
+// was earned is stored once the disk has room.
+TEST_F(FailedSaves, AFirstRunResetOnAFullDiskKeepsTheStoredProgress) {
+    prefs->DeleteKey(kFreshBuildKey);
+    WithFaultLayer();
+    files->Fail(SQLITE_FULL);
+    IntValue* coins = MakeInt("Coins", 0, /*defaultValue=*/3);
+    MakeStore({coins});
+    EXPECT_EQ(coins->Value, 10);
+    coins->IncreaseBy(5);
+    EXPECT_EQ(LineOnScreen(), "Progress is not being saved: the disk is full");
+    MakeStore({coins});  // the next round's scene
+    EXPECT_EQ(coins->Value, 15);
+    files->Heal();
+    world->RunSeconds(static_cast<float>(SaveKeeper::kRetrySeconds) + 0.1f);
+    EXPECT_EQ(Stored(), Record({Entry("Coins", 15)}));
+    EXPECT_EQ(LineOnScreen(), "");
+}
+
 }  // namespace
 }  // namespace game
