@@ -233,6 +233,49 @@ TEST_F(Hud, HealthBarsStackDownwardInColourAndFollowTheirTrackers) {
     EXPECT_FLOAT_EQ(fillB->fillAmount, 0.5f);
 }
 
+// In the shipped mode each bar rides over its own fighter, whatever order the trackers came in,
+// and goes when its fighter goes down.
+TEST_F(Hud, FollowingBarsRideOverTheirOwnFightersAndGoWhenTheyFall) {
+    sk::GameObject* cam = world.CreateGameObject("Camera");
+    cam->setTag("MainCamera");
+    cam->transform()->setPosition({0, 0, -10});
+    cam->AddComponent<sk::Camera>();
+    std::vector<HealthHandler*> fighters;
+    for (const sk::Vector3 at : {sk::Vector3(-4, 2, 0), sk::Vector3(3, -1, 0), sk::Vector3(1, 4, 0)}) {
+        sk::GameObject* f = world.CreateGameObject("Fighter");
+        f->transform()->setPosition(at);
+        auto* h = f->AddComponent<HealthHandler>();
+        h->onBoarding = true;  // keeps its own start health: no ability reader here
+        fighters.push_back(h);
+    }
+    sk::GameObject* column = world.CreateGameObject("Bars");
+    column->AddComponent<sk::RectTransform>();
+    auto* add = column->AddComponent<AddHealthBar>();
+    add->healthBar = BarTemplate(world);
+    add->followFighters = true;
+    add->followOffset = {0, 1.5f, 0};
+    world.RunFrames(1);
+    // The trackers come in an order of their own, not the fighters'.
+    for (int i : {2, 0, 1}) add->AddMyTracker(fighters[i]->healthTracker(), {1, 1, 1, 1});
+    fighters[0]->transform()->setPosition({-5, 0, 0});  // and the fighters move
+    world.RunFrames(1);
+    ASSERT_EQ(add->bars().size(), 3u);
+    const int order[] = {2, 0, 1};
+    for (int b = 0; b < 3; ++b) {
+        SCOPED_TRACE("bar " + std::to_string(b));
+        const sk::Vector3 over =
+            sk::Camera::main()->WorldToScreenPoint(fighters[order[b]]->transform()->position() + add->followOffset);
+        const sk::Vector3 at = add->bars()[b]->transform()->position();
+        EXPECT_NEAR(at.x, over.x, 0.5f);
+        EXPECT_NEAR(at.y, over.y, 0.5f);
+    }
+    fighters[0]->Dead(true);
+    world.RunFrames(1);
+    EXPECT_FALSE(add->bars()[1]->activeSelf()) << "the fallen fighter's bar";
+    EXPECT_TRUE(add->bars()[0]->activeSelf());
+    EXPECT_TRUE(add->bars()[2]->activeSelf());
+}
+
 struct PopupRig {
     sk::GameObject* holderObject;
     PopupsHolder* holder;

@@ -6,10 +6,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/combat/weapon_blip.h"
+#include "game/movement/ai_gun_aim_handler.h"
 #include "game/movement/canvas_player_direction_pointer_handler.h"
 #include "game/movement/move_me.h"
 #include "game/movement/offscreen_fighter_arrows.h"
@@ -146,6 +148,84 @@ TEST(MoveMe, BackAndForthTurnsAtTheBoundsAlongItsAxis) {
         }
         EXPECT_NEAR(lowest, -2, 0.05f);
         EXPECT_NEAR(highest, 2, 0.05f);
+    }
+}
+
+// A vertical drag pitches the plain rotator and the inverted one opposite ways; a sideways drag
+// turns both the same way.
+TEST(RotateMe2Axis, InvertingTheAxisTurnsAVerticalDragTheOtherWay) {
+    sk::World world;
+    auto* input = sk::InputSystem::Install(world);
+    RotateMe2Axis* rotators[2];
+    for (int i = 0; i < 2; ++i) {
+        rotators[i] = world.CreateGameObject(i ? "Inverted" : "Plain")->AddComponent<RotateMe2Axis>();
+        rotators[i]->onOff = true;
+        rotators[i]->invertAxis = i == 1;
+        rotators[i]->rotationSmooth = 1000;  // no smoothing: each frame takes the whole drag
+        rotators[i]->rotationSensitivity = 0.2f;
+    }
+    world.RunFrames(1);
+    input->FeedPointerDown(1, {300, 300});
+    world.RunFrames(1);
+    input->FeedPointerMove(1, {300, 340});  // up the screen
+    world.RunFrames(1);
+    input->FeedPointerUp(1, {300, 340});
+    world.RunFrames(1);
+    const float plainUp = rotators[0]->transform()->forward().y;
+    const float invertedUp = rotators[1]->transform()->forward().y;
+    EXPECT_GT(std::abs(plainUp), 0.05f) << "the drag turned nothing";
+    EXPECT_LT(plainUp * invertedUp, 0) << plainUp << " and " << invertedUp;
+    EXPECT_NEAR(plainUp, -invertedUp, 1e-3f);
+}
+
+// Swipe mode follows the finger's sideways travel; on a two-stick layout the mover takes only
+// fingers on the left half of the screen.
+TEST(MoveMe, FingerModesSwipeAndTheTwoStickHalf) {
+    struct Case {
+        const char* what;
+        bool swipe, dualStick;
+        float fingerX;  // where the finger goes down, in pixels of a 1080-wide screen
+        float wantX;
+    };
+    for (const Case& c : {Case{"swipe", true, false, 300, 4}, Case{"swipe on the right half", true, false, 800, 4},
+                          Case{"follow", false, false, 300, 0}, Case{"two sticks, left half", false, true, 300, 0},
+                          Case{"two sticks, right half", false, true, 800, 0}}) {
+        SCOPED_TRACE(c.what);
+        sk::World world;
+        auto* input = sk::InputSystem::Install(world);
+        auto* mover = world.CreateGameObject("Mover")->AddComponent<MoveMe>();
+        mover->swipeMovement = c.swipe;
+        mover->swipeSensitivity = 0.1f;
+        mover->DualJoystic = c.dualStick;
+        mover->movementSpeed = 1;
+        world.RunFrames(1);
+        input->FeedPointerDown(1, {c.fingerX, 300});
+        world.RunFrames(1);
+        input->FeedPointerMove(1, {c.fingerX + 40, 300});
+        world.RunSeconds(1.0f);
+        const float x = mover->transform()->localPosition().x;
+        if (c.swipe) {
+            EXPECT_NEAR(x, c.wantX, 1e-3f);
+        } else if (c.dualStick && c.fingerX > 540) {
+            EXPECT_EQ(x, 0) << "the right half is the other stick's";
+        } else {
+            EXPECT_GT(x, 10) << "follows the finger to the right";
+        }
+    }
+}
+
+// An opponent's gun turns toward the player's fighter wherever it goes.
+TEST(AiGunAimHandler, TheGunTurnsTowardThePlayer) {
+    sk::World world;
+    sk::GameObject* player = world.CreateGameObject("Player");
+    player->setTag("Player");
+    player->transform()->setPosition({10, 0, 0});
+    auto* aim = world.CreateGameObject("Gun")->AddComponent<AiGunAimHandler>();
+    aim->rotationSpeed = 5;
+    for (const sk::Vector3 at : {sk::Vector3(10, 0, 0), sk::Vector3(0, 10, 0), sk::Vector3(-6, -6, 0)}) {
+        player->transform()->setPosition(at);
+        world.RunSeconds(2.0f);
+        EXPECT_GT(glm::dot(aim->transform()->forward(), glm::normalize(at)), 0.99f) << at.x << "," << at.y;
     }
 }
 

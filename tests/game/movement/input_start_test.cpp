@@ -9,6 +9,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/rigidbody.h"
 #include "game/combat/knock_back_handler.h"
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
@@ -78,17 +79,31 @@ TEST(DragInstructions, FigureEightChangesLapAboutEveryPiSeconds) {
     EXPECT_NEAR(hand->transform()->position().y, 200, 0.1f);
     double firstToggle = -1, secondToggle = -1;
     bool was = drag->isInverted();
+    // Per lap (plain, mirrored) the leftmost and rightmost x, and the longest step of a frame.
+    float lowest[2] = {1e9f, 1e9f}, highest[2] = {-1e9f, -1e9f}, longestStep = 0;
+    sk::Vector3 last = hand->transform()->position();
     for (int i = 0; i < 800 && secondToggle < 0; ++i) {
         world.Step(0.01f);
         if (drag->isInverted() != was) {
             was = drag->isInverted();
             (firstToggle < 0 ? firstToggle : secondToggle) = world.clock().frameTime;
         }
+        const sk::Vector3 at = hand->transform()->position();
+        const int lap = drag->isInverted() ? 1 : 0;
+        lowest[lap] = std::min(lowest[lap], at.x);
+        highest[lap] = std::max(highest[lap], at.x);
+        longestStep = std::max(longestStep, glm::length(at - last));
+        last = at;
     }
     ASSERT_GT(secondToggle, 0);
     EXPECT_NEAR(secondToggle - firstToggle, 3.14, 0.03);
-    // On the mirrored lap the hand runs round the ellipse 2 * scaleZ further right.
-    EXPECT_GT(hand->transform()->position().x, 100 + 3 - 0.5f);
+    // The plain lap runs round the pivot, the mirrored one 2 * scaleZ further right; they meet
+    // where the hand crosses over, so it never jumps.
+    EXPECT_NEAR(lowest[0], 100 - 3, 0.1f);
+    EXPECT_NEAR(highest[0], 100 + 3, 0.1f);
+    EXPECT_NEAR(lowest[1], 100 + 3, 0.1f);
+    EXPECT_NEAR(highest[1], 100 + 9, 0.1f);
+    EXPECT_LT(longestStep, 0.2f) << "the hand jumped between frames";
 }
 
 TEST(DragInstructions, StartingPhases) {
@@ -175,22 +190,33 @@ TEST_F(AutoFire, TheSwitchTurnsAutomaticFireIntoTaps) {
 TEST_F(AutoFire, KnockBackPausesTheMoverForItsDurationAndRefusesASecond) {
     auto* hazard = world.CreateGameObject("SpikeBar")->AddComponent<KnockBackHandler>();
     hazard->knockBackDuration = 0.5f;
+    hazard->knockBackForce = 5;
+    auto* body = root->AddComponent<sk::Rigidbody>();
+    body->setUseGravity(false);
+    input->pelvis = body;
     world.RunFrames(1);
     sk::Collision touch;
     touch.gameObject = root;
-    touch.contacts.push_back({root->transform()->position() + sk::Vector3(-1, 0, 0), {1, 0, 0}});
-    hazard->OnCollisionEnter(touch);
+    auto touchFromTheLeft = [&] {
+        touch.contacts = {{body->position() + sk::Vector3(-1, 0, 0), {1, 0, 0}}};
+        hazard->OnCollisionEnter(touch);
+    };
+    touchFromTheLeft();
     EXPECT_TRUE(input->CanKnock()) << "busy being knocked back";
     EXPECT_TRUE(mover->stop);
+    EXPECT_NEAR(body->velocity().x, 5, 1e-3f);
     world.RunSeconds(0.3f);
-    hazard->OnCollisionEnter(touch);  // refused
+    body->setVelocity(sk::Vector3(0));
+    touchFromTheLeft();
+    EXPECT_EQ(body->velocity(), sk::Vector3(0)) << "a second touch during the knock-back is refused";
     world.RunSeconds(0.1f);
     EXPECT_TRUE(mover->stop);
     world.RunSeconds(0.2f);
-    EXPECT_FALSE(mover->stop) << "the second touch lengthened the knock-back";
+    EXPECT_FALSE(mover->stop);
     EXPECT_FALSE(input->CanKnock());
-    hazard->OnCollisionEnter(touch);  // free again: taken
+    touchFromTheLeft();  // free again: taken
     EXPECT_TRUE(mover->stop);
+    EXPECT_NEAR(body->velocity().x, 5, 1e-3f);
 }
 
 TEST_F(AutoFire, FingerMovementIsPassedOnUntilTheRoundIsOver) {
