@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "bench/allocation_count.h"
+#include "tests/support/allocations/allocation_count.h"
 #include "engine/core/content.h"
 #include "engine/core/layers.h"
 #include "engine/core/transform.h"
@@ -275,11 +275,11 @@ struct BareScene {
 
 void BM_CombatFrame_Game(benchmark::State& state) {
     GameScene scene;
-    const uint64_t shotsBefore = scene.shots, allocationsBefore = AllocationCount();
+    const uint64_t shotsBefore = scene.shots, allocationsBefore = sk::measure::AllocationCount();
     for (auto _ : state) scene.Frame();
     const double shots = static_cast<double>(scene.shots - shotsBefore);
     state.counters["shots_per_frame"] = shots / static_cast<double>(state.iterations());
-    const double allocated = static_cast<double>(AllocationCount() - allocationsBefore);
+    const double allocated = static_cast<double>(sk::measure::AllocationCount() - allocationsBefore);
     state.counters["allocs_per_frame"] = allocated / static_cast<double>(state.iterations());
     state.counters["allocs_per_shot"] = allocated / std::max(1.0, shots);
     state.counters["bullets"] = scene.Live();
@@ -308,10 +308,10 @@ void BM_CombatFrame_GameWithoutBullets(benchmark::State& state) {
     for (game::BulletInitializer* b : scene.world.FindObjectsOfType<game::BulletInitializer>())
         if (b->inFlight()) b->Remove();
     scene.world.Step(kStep);
-    const uint64_t allocationsBefore = AllocationCount();
+    const uint64_t allocationsBefore = sk::measure::AllocationCount();
     for (auto _ : state) scene.world.Step(kStep);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(sk::measure::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CombatFrame_GameWithoutBullets)->Unit(benchmark::kMicrosecond);
 

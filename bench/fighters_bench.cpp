@@ -13,7 +13,7 @@
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
 #include "pilots/autopilot.h"
-#include "bench/allocation_count.h"
+#include "tests/support/allocations/allocation_count.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
@@ -126,7 +126,7 @@ void BM_SightRay_FirstHit(benchmark::State& state) {
     Round round(9);
     for (int i = 0; i < 60; ++i) round.Frame();
     sk::RaycastHit hit;
-    const uint64_t before = AllocationCount();
+    const uint64_t before = sk::measure::AllocationCount();
     int n = 0;
     for (auto _ : state) {
         const float y = 1 + static_cast<float>(n++ % 28);
@@ -134,14 +134,14 @@ void BM_SightRay_FirstHit(benchmark::State& state) {
                                                       sk::QueryTriggerInteraction::Ignore));
     }
     state.counters["allocations_per_cast"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(sk::measure::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SightRay_FirstHit);
 
 void BM_SightRay_AllHits(benchmark::State& state) {
     Round round(9);
     for (int i = 0; i < 60; ++i) round.Frame();
-    const uint64_t before = AllocationCount();
+    const uint64_t before = sk::measure::AllocationCount();
     int n = 0;
     for (auto _ : state) {
         const float y = 1 + static_cast<float>(n++ % 28);
@@ -149,7 +149,7 @@ void BM_SightRay_AllHits(benchmark::State& state) {
                                                          sk::QueryTriggerInteraction::Ignore));
     }
     state.counters["allocations_per_cast"] =
-        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(sk::measure::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SightRay_AllHits);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/services/audio/audio_mixer.h"
-#include "tests/engine/audio/allocation_counter.h"
+#include "tests/support/allocations/allocation_count.h"
 
 namespace sk {
 namespace {
@@ -152,7 +152,7 @@ TEST(Mixer, MixingThirtyTwoVoicesWithCommandsWaitingAllocatesNothing) {
     std::vector<float> out(2 * 1024);
     uint64_t allocations = 0;
     {
-        testing::AllocationCounter counter;
+        measure::AllocationCounter counter;
         for (int buffer = 0; buffer < 20; ++buffer) m.Mix(out.data(), 1024);
         allocations = counter.count();
     }
@@ -160,7 +160,7 @@ TEST(Mixer, MixingThirtyTwoVoicesWithCommandsWaitingAllocatesNothing) {
     EXPECT_EQ(allocations, 0u);
     {
         // The counter itself counts: a vector made while it lives is seen.
-        testing::AllocationCounter counter;
+        measure::AllocationCounter counter;
         std::vector<int> made(3);
         EXPECT_EQ(counter.count(), 1u);
     }

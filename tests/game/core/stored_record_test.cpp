@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -18,7 +19,25 @@ namespace {
 
 using testing::Entry;
 using testing::Record;
-using StoredRecords = testing::CoreWorld;
+
+class StoredRecords : public testing::CoreWorld {
+protected:
+    // One case of a table: `text` stored as the last save (then `alter`ed on disk, if given), a
+    // store woken over one counter "Coins" at 7, and `check` shown the counter, the store and the
+    // log. The store is emptied and the world made anew for the next case.
+    void FromStored(const std::string& text, const std::function<void()>& alter,
+                    const std::function<void(IntValue& coins, DataCenter& store, sk::LogCapture& log)>& check) {
+        prefs->SetInt(kFreshBuildKey, 1);
+        prefs->SetString(kJsonDataKey, text);
+        if (alter) alter();
+        IntValue* coins = MakeInt("Coins", 7);
+        sk::LogCapture log;
+        DataCenter* store = MakeStore({coins});
+        check(*coins, *store, log);
+        prefs->DeleteAll();
+        RestartWorld();
+    }
+};
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -28,20 +47,17 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 TEST_F(StoredRecords, ARecordOfAnUnknownKindIsKeptAsideNotOverwritten) {
     for (int kind : {3, -1}) {
         SCOPED_TRACE(kind);
-        prefs->SetInt(kFreshBuildKey, 1);
-        prefs->SetString(kJsonDataKey, Record({Entry("Coins", 99)}));
-        sk::testing::SetStoredKind(dir / sk::kPreferencesFile, kJsonDataKey, kind);
-        IntValue* coins = MakeInt("Coins", 7);
-        sk::LogCapture log;
-        MakeStore({coins});
-        EXPECT_EQ(coins->Value, 7);
-        EXPECT_EQ(prefs->KindOf(kUnreadableJsonDataKey), sk::Preferences::Kind::Unknown);
-        EXPECT_TRUE(prefs->SameValue(kUnreadableJsonDataKey, kUnreadableJsonDataKey));
-        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "stored as a kind this game does not know"));
-        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "kept under \"JsonData.unreadable\""));
-        EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
-        prefs->DeleteAll();
-        RestartWorld();
+        FromStored(
+            Record({Entry("Coins", 99)}),
+            [&] { sk::testing::SetStoredKind(dir / sk::kPreferencesFile, kJsonDataKey, kind); },
+            [&](IntValue& coins, DataCenter&, sk::LogCapture& log) {
+                EXPECT_EQ(coins.Value, 7);
+                EXPECT_EQ(prefs->KindOf(kUnreadableJsonDataKey), sk::Preferences::Kind::Unknown);
+                EXPECT_TRUE(prefs->SameValue(kUnreadableJsonDataKey, kUnreadableJsonDataKey));
+                EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "stored as a kind this game does not know"));
+                EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "kept under \"JsonData.unreadable\""));
+                EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
+            });
     }
 }
 
@@ -61,17 +77,13 @@ TEST_F(StoredRecords, AMemberGivenTwiceMakesTheRecordUnreadable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        prefs->SetInt(kFreshBuildKey, 1);
-        prefs->SetString(kJsonDataKey, c.text);
-        IntValue* coins = MakeInt("Coins", 7);
-        sk::LogCapture log;
-        MakeStore({coins})->SaveUsingSaveDataHolder();
-        EXPECT_EQ(coins->Value, 7);
-        EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), c.text);
-        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, std::string("the member ") + c.where + " is given twice"));
-        EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
-        prefs->DeleteAll();
-        RestartWorld();
+        FromStored(c.text, nullptr, [&](IntValue& coins, DataCenter& store, sk::LogCapture& log) {
+            store.SaveUsingSaveDataHolder();
+            EXPECT_EQ(coins.Value, 7);
+            EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), c.text);
+            EXPECT_TRUE(log.Contains(sk::LogLevel::Error, std::string("the member ") + c.where + " is given twice"));
+            EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
+        });
     }
 }
 
@@ -99,19 +111,14 @@ TEST_F(StoredRecords, WhatTheNextSaveLeavesOutIsKeptAsideFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        prefs->SetInt(kFreshBuildKey, 1);
-        prefs->SetString(kJsonDataKey, c.text);
-        IntValue* coins = MakeInt("Coins", 7);
-        sk::LogCapture log;
-        DataCenter* store = MakeStore({coins});
-        EXPECT_EQ(coins->Value, c.loaded);
-        store->SaveUsingSaveDataHolder();
-        EXPECT_EQ(prefs->GetString(c.keptUnder), c.text);
-        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, c.named));
-        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, std::string("kept under \"") + c.keptUnder + "\""));
-        EXPECT_EQ(Stored(), Record({Entry("Coins", c.loaded)}));
-        prefs->DeleteAll();
-        RestartWorld();
+        FromStored(c.text, nullptr, [&](IntValue& coins, DataCenter& store, sk::LogCapture& log) {
+            EXPECT_EQ(coins.Value, c.loaded);
+            store.SaveUsingSaveDataHolder();
+            EXPECT_EQ(prefs->GetString(c.keptUnder), c.text);
+            EXPECT_TRUE(log.Contains(sk::LogLevel::Error, c.named));
+            EXPECT_TRUE(log.Contains(sk::LogLevel::Error, std::string("kept under \"") + c.keptUnder + "\""));
+            EXPECT_EQ(Stored(), Record({Entry("Coins", c.loaded)}));
+        });
     }
     // A record that holds nothing more is not copied.
     prefs->SetInt(kFreshBuildKey, 1);

@@ -1,6 +1,6 @@
-// Counts every heap allocation of the benchmark program, so a benchmark can report its own.
-// Kept out of the batched build: the replaced operators must not be inlined into other code.
-#include "bench/allocation_count.h"
+// The replaced operators live in an object library of their own, outside the batched build, so
+// they are never inlined into other code and every program that links them gets them whole.
+#include "tests/support/allocations/allocation_count.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,12 +8,26 @@
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
+thread_local bool tCounting = false;
+thread_local uint64_t tCount = 0;
 }  // namespace
+
+namespace sk::measure {
 
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 
+AllocationCounter::AllocationCounter() {
+    tCount = 0;
+    tCounting = true;
+}
+AllocationCounter::~AllocationCounter() { tCounting = false; }
+uint64_t AllocationCounter::count() const { return tCount; }
+
+}  // namespace sk::measure
+
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (tCounting) ++tCount;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
