@@ -59,7 +59,7 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-bool PlayRuns(int runs, int workers, const RunPool& pool, std::string* error) {
+bool PlayRuns(const std::vector<int32_t>& runs, int workers, const RunPool& pool, std::string* error) {
     int jobs[2];
     if (pipe(jobs) != 0) {
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -101,7 +101,7 @@ bool PlayRuns(int runs, int workers, const RunPool& pool, std::string* error) {
     // Every index up front: a write of one index is atomic, so each goes to exactly one worker.
     // The pipe holds thousands; beyond that the writes wait for the workers to take some.
     signal(SIGPIPE, SIG_IGN);
-    for (int32_t i = 0; i < runs; ++i)
+    for (const int32_t i : runs)
         if (!WriteAll(jobs[1], std::string(reinterpret_cast<const char*>(&i), sizeof i))) break;
     ::close(jobs[1]);
 

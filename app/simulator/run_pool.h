@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace skyknock::sim {
 
@@ -21,9 +22,9 @@ struct RunPool {
     std::function<void()> tick;
 };
 
-// Plays runs 0 .. runs - 1 on `workers` worker processes and returns once all have ended; false
-// with `error` set when a worker could not be started or stopped on a signal.
-bool PlayRuns(int runs, int workers, const RunPool& pool, std::string* error);
+// Plays the runs of the given indices on `workers` worker processes and returns once all have
+// ended; false with `error` set when a worker could not be started or stopped on a signal.
+bool PlayRuns(const std::vector<int32_t>& runs, int workers, const RunPool& pool, std::string* error);
 
 // Writes all of `text` to `fd`; false when it cannot.
 bool WriteAll(int fd, const std::string& text);

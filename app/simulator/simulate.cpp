@@ -25,6 +25,7 @@
 #include "app/game_session.h"
 #include "app/simulator/run_pool.h"
 #include "app/simulator/sim_chart.h"
+#include "app/simulator/sim_study.h"
 #include "app/window_app.h"
 #include "engine/core/callback_list.h"
 #include "engine/core/content.h"
@@ -275,15 +276,16 @@ bool Simulate(const SimulateOptions& options, SimulateResult& result, std::strin
         *error = "no content at " + contentRoot.string();
         return false;
     }
+    const std::vector<int32_t> runs = RunsOfShard(options.runs, options.shard);
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     int workers = options.workers > 0 ? options.workers : static_cast<int>(std::max(1L, cores));
-    workers = std::max(1, std::min(workers, options.runs));
+    workers = std::max(1, std::min(workers, static_cast<int>(runs.size())));
     result = {};
     result.workers = workers;
 
     const auto wallStart = std::chrono::steady_clock::now();
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
-    Progress progress(options.progress, options.runs * options.rounds);
+    Progress progress(options.progress, static_cast<int>(runs.size()) * options.rounds);
     std::map<int, std::vector<RoundResult>> byRun;
     int finishedRuns = 0, done = 0;
     std::string failure;
@@ -308,11 +310,11 @@ bool Simulate(const SimulateOptions& options, SimulateResult& result, std::strin
     };
     pool.tick = [&] { progress.Show(done, wall()); };
     std::string poolError;
-    if (!PlayRuns(options.runs, workers, pool, &poolError) && failure.empty()) failure = poolError;
+    if (!PlayRuns(runs, workers, pool, &poolError) && failure.empty()) failure = poolError;
     result.wallSeconds = wall();
     progress.Show(done, result.wallSeconds, true);
-    if (failure.empty() && finishedRuns != options.runs)
-        failure = std::to_string(options.runs - finishedRuns) + " runs did not finish";
+    if (failure.empty() && finishedRuns != static_cast<int>(runs.size()))
+        failure = std::to_string(static_cast<int>(runs.size()) - finishedRuns) + " runs did not finish";
     for (auto& [run, list] : byRun)
         for (auto& r : list) result.rounds.push_back(std::move(r));
     if (!failure.empty()) {
@@ -321,6 +323,64 @@ bool Simulate(const SimulateOptions& options, SimulateResult& result, std::strin
     }
     return true;
 }
+
+namespace {
+
+StudySettings SettingsOf(const SimulateOptions& options, std::string contentFingerprint) {
+    StudySettings s;
+    s.runs = options.runs;
+    s.rounds = options.rounds;
+    s.seed = options.seed;
+    s.capSeconds = options.capSeconds;
+    s.pilot = options.pilot;
+    for (const auto& o : options.overrides) s.overrides.push_back(o.asset + "." + o.field + "=" + o.value);
+    s.upgrades = options.spending.upgrades;
+    s.shopItem = options.spending.shopItem;
+    s.content = std::move(contentFingerprint);
+    return s;
+}
+
+int Refuse(const std::string& message, int code = 2) {
+    std::fprintf(stderr, "skyknock simulate: %s\n", message.c_str());
+    return code;
+}
+
+bool DrawChart(const Report& report, const std::string& chartFile) {
+    if (chartFile.empty()) return true;
+    std::string error;
+    if (WriteChart(report, chartFile, &error)) return true;
+    Refuse(error);
+    return false;
+}
+
+// `--merge OUT.json PART.json...`: the shards' parts into the report one machine would write.
+int MergeMain(const std::vector<std::string>& files, const std::string& chartFile) {
+    const std::string& outFile = files.front();
+    std::string error;
+    Part existing;
+    // A merge named without its OUT would otherwise write over the first part.
+    if (fs::exists(outFile) && ReadPart(outFile, existing, &error))
+        return Refuse(outFile + " is a shard's part; the first file after --merge is the report to write (--merge "
+                      "OUT.json PART.json...)");
+    std::vector<NamedPart> parts;
+    for (size_t k = 1; k < files.size(); ++k) {
+        NamedPart named{files[k], {}};
+        if (!ReadPart(files[k], named.part, &error)) return Refuse(error);
+        parts.push_back(std::move(named));
+    }
+    MergedStudy merged;
+    if (!MergeParts(parts, merged, &error)) return Refuse(error);
+    const Report report = Summarise(merged.rounds, merged.settings.capSeconds);
+    std::printf("%s", FormatTable(report).c_str());
+    std::printf("\n%.0f simulated s in %d shards on %d workers: %.1f wall s the slowest, %.1f wall s in all: %.0f "
+                "simulated s per wall s of the slowest\n",
+                merged.simulatedSeconds, merged.shards, merged.workers, merged.longestWallSeconds, merged.wallSeconds,
+                merged.longestWallSeconds > 0 ? merged.simulatedSeconds / merged.longestWallSeconds : 0);
+    if (!WriteJsonFile(outFile, ReportFile(report, merged.settings, merged.rounds), &error)) return Refuse(error, 1);
+    return DrawChart(report, chartFile) ? 0 : 1;
+}
+
+}  // namespace
 
 int SimulateMain(int argc, char** argv) {
     std::vector<std::string> args;
@@ -332,41 +392,65 @@ int SimulateMain(int argc, char** argv) {
     std::vector<std::string> sets;
     bool quiet = false;
     CLI::App cli{"skyknock simulate: plays many seeded runs headless with the autopilot and reports the balance."};
-    cli.add_option("--runs", options.runs, "New players to simulate, each on a fresh data folder (default 20)")
-        ->check(CLI::Range(1, 100000));
-    cli.add_option("--rounds", options.rounds, "Rounds each player plays in a row, the onboarding round first (default 12)")
-        ->check(CLI::Range(1, 10000));
-    cli.add_option("--workers", options.workers, "Worker processes (default: one per core)")->check(CLI::Range(1, 1024));
-    cli.add_option("--seed", options.seed, "Seed the runs' seeds come from (default 1)");
-    cli.add_option("--cap", options.capSeconds,
+    // The options that say what is played: a merge takes them from its parts.
+    std::vector<CLI::Option*> played;
+    played.push_back(cli.add_option("--runs", options.runs, "New players to simulate, each on a fresh data folder (default 20)")
+        ->check(CLI::Range(1, 100000)));
+    played.push_back(cli.add_option("--rounds", options.rounds, "Rounds each player plays in a row, the onboarding round first (default 12)")
+        ->check(CLI::Range(1, 10000)));
+    played.push_back(cli.add_option("--workers", options.workers, "Worker processes (default: one per core)")->check(CLI::Range(1, 1024)));
+    played.push_back(cli.add_option("--seed", options.seed, "Seed the runs' seeds come from (default 1)"));
+    played.push_back(cli.add_option("--cap", options.capSeconds,
                    "Seconds of play after which the simulator stops a round and counts it as capped (default 180)")
-        ->check(CLI::Range(1.0, 100000.0));
-    cli.add_option("--content", options.contentDir, "Content folder to load (default: ./content)");
-    cli.add_option("--json", options.jsonFile, "Write the report and every round as JSON to FILE");
+        ->check(CLI::Range(1.0, 100000.0)));
+    played.push_back(cli.add_option("--content", options.contentDir, "Content folder to load (default: ./content)"));
+    played.push_back(cli.add_option("--json", options.jsonFile, "Write the report and every round as JSON to FILE (with --shard: the shard's part)"));
     cli.add_option("--chart", options.chartFile, "Draw win rate and round length by level as a PNG to FILE");
-    cli.add_option("--set", sets, "Override designer data for this run: Asset.field=value (repeatable)");
+    played.push_back(cli.add_option("--set", sets, "Override designer data for this run: Asset.field=value (repeatable)"));
     std::string pilotNames;
     for (const std::string& n : pilots::PilotNames()) pilotNames += (pilotNames.empty() ? "" : ", ") + n;
-    cli.add_option("--pilot", options.pilot, "Who plays the runs: " + pilotNames + " (default " + options.pilot + ")")
-        ->check(CLI::IsMember(pilots::PilotNames()));
+    played.push_back(cli.add_option("--pilot", options.pilot, "Who plays the runs: " + pilotNames + " (default " + options.pilot + ")")
+        ->check(CLI::IsMember(pilots::PilotNames())));
     cli.add_flag("--quiet", quiet, "No progress bar");
     bool noUpgrades = false;
-    cli.add_flag("--no-upgrades", noUpgrades,
-                 "The players buy no upgrades nor shop items: the baseline of the autopilot's own skill");
+    played.push_back(cli.add_flag("--no-upgrades", noUpgrades,
+                 "The players buy no upgrades nor shop items: the baseline of the autopilot's own skill"));
+    std::string shardText;
+    played.push_back(cli.add_option("--shard", shardText,
+                                    "Play only shard I of N (counted from 0): the runs whose index leaves I divided by "
+                                    "N, with the seeds of the whole study; --json writes the shard's part"));
+    std::vector<std::string> mergeFiles;
+    auto* merge = cli.add_option("--merge", mergeFiles,
+                                 "Merge the shards' parts into OUT.json, the report one machine playing every run "
+                                 "writes: --merge OUT.json PART.json...")
+                      ->expected(2, -1);
     try {
         cli.parse(args);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (merge->count() > 0) {
+        for (const CLI::Option* option : played)
+            if (option->count() > 0)
+                return Refuse("--merge takes what was played from its parts: " + option->get_name() + " has no place beside it");
+        return MergeMain(mergeFiles, options.chartFile);
+    }
     options.progress = !quiet;
     if (noUpgrades) options.spending = pilots::SpendingPolicy::Nothing();
+    if (!shardText.empty()) {
+        std::string error;
+        if (!ParseShard(shardText, options.shard, &error)) return Refuse(error);
+        if (options.jsonFile.empty()) return Refuse("--shard needs --json FILE: the part that --merge reads");
+        if (!options.chartFile.empty())
+            return Refuse("--shard draws no chart (it would show one shard's runs); give --chart to --merge");
+        if (options.shard.count > options.runs)
+            return Refuse("--shard " + shardText + ": " + std::to_string(options.shard.count) + " shards of " +
+                          std::to_string(options.runs) + " runs would leave some with none");
+    }
     for (const std::string& text : sets) {
         Override o;
         std::string error;
-        if (!ParseOverride(text, o, &error)) {
-            std::fprintf(stderr, "skyknock simulate: %s\n", error.c_str());
-            return 2;
-        }
+        if (!ParseOverride(text, o, &error)) return Refuse(error);
         options.overrides.push_back(std::move(o));
     }
     // Unknown assets and fields are refused before any worker starts.
@@ -374,23 +458,14 @@ int SimulateMain(int argc, char** argv) {
         sk::World world;
         sk::Content content(FindContent(options.contentDir));
         sk::log::SetMinimumLevel(sk::LogLevel::Error);
-        if (!content.Load(world)) {
-            std::fprintf(stderr, "skyknock simulate: the content has problems; run skyknock --check-content\n");
-            return 2;
-        }
+        if (!content.Load(world)) return Refuse("the content has problems; run skyknock --check-content");
         std::string error;
-        if (!ApplyOverrides(world, options.overrides, &error)) {
-            std::fprintf(stderr, "skyknock simulate: %s\n", error.c_str());
-            return 2;
-        }
+        if (!ApplyOverrides(world, options.overrides, &error)) return Refuse(error);
     }
 
     SimulateResult result;
     std::string error;
-    if (!Simulate(options, result, &error)) {
-        std::fprintf(stderr, "skyknock simulate: %s\n", error.c_str());
-        return 1;
-    }
+    if (!Simulate(options, result, &error)) return Refuse(error, 1);
     const Report report = Summarise(result.rounds, options.capSeconds);
     std::printf("%s", FormatTable(report).c_str());
     std::printf("\n%.0f simulated s in %.1f wall s on %d workers: %.0f simulated s per wall s (%.1f per worker)\n",
@@ -398,31 +473,25 @@ int SimulateMain(int argc, char** argv) {
                 result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds : 0,
                 result.wallSeconds > 0 ? result.simulatedSeconds / result.wallSeconds / result.workers : 0);
     if (!options.jsonFile.empty()) {
-        Json out = ToJson(report);
-        Json list = Json::array();
-        for (const auto& r : result.rounds) list.push_back(ToJson(r));
-        out["seed"] = options.seed;
-        out["roundsPerRun"] = options.rounds;
-        out["pilot"] = options.pilot;
-        Json sets = Json::array();
-        for (const auto& o : options.overrides) sets.push_back(o.asset + "." + o.field + "=" + o.value);
-        out["overrides"] = sets;
-        out["roundList"] = list;
-        std::ofstream file(options.jsonFile);
-        file << out.dump(2) << "\n";
-        if (!file) {
-            std::fprintf(stderr, "skyknock simulate: cannot write %s\n", options.jsonFile.c_str());
-            return 1;
+        const bool sharded = !shardText.empty();
+        const StudySettings settings =
+            SettingsOf(options, sharded ? ContentFingerprint(FindContent(options.contentDir)) : std::string());
+        Json file;
+        if (sharded) {
+            Part part;
+            part.shard = options.shard;
+            part.settings = settings;
+            part.rounds = result.rounds;
+            part.simulatedSeconds = result.simulatedSeconds;
+            part.wallSeconds = result.wallSeconds;
+            part.workers = result.workers;
+            file = ToJson(part);
+        } else {
+            file = ReportFile(report, settings, result.rounds);
         }
+        if (!WriteJsonFile(options.jsonFile, file, &error)) return Refuse(error, 1);
     }
-    if (!options.chartFile.empty()) {
-        std::string chartError;
-        if (!WriteChart(report, options.chartFile, &chartError)) {
-            std::fprintf(stderr, "skyknock simulate: %s\n", chartError.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return DrawChart(report, options.chartFile) ? 0 : 1;
 }
 
 }  // namespace skyknock::sim

@@ -12,6 +12,7 @@
 #include "pilots/screen_hand.h"
 #include "app/simulator/sim_overrides.h"
 #include "app/simulator/sim_report.h"
+#include "app/simulator/sim_shard.h"
 
 namespace skyknock::sim {
 
@@ -29,6 +30,8 @@ struct SimulateOptions {
     // (--no-upgrades: not at all).
     std::string pilot = "autopilot";
     pilots::SpendingPolicy spending;
+    // The share of the runs this process plays (--shard I/N; the whole study by default).
+    Shard shard;
 };
 
 struct SimulateResult {
@@ -38,7 +41,7 @@ struct SimulateResult {
     int workers = 0;
 };
 
-// Plays every run; false with a message when content, overrides or a worker failed.
+// Plays every run of the options' shard; false with a message when content, overrides or a worker failed.
 bool Simulate(const SimulateOptions& options, SimulateResult& result, std::string* error);
 
 // The seed of run `index`: spread so neighbouring runs do not share streams.

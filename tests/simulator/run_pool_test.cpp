@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/simulator/run_pool.h"
 #include "engine/core/game_object.h"
@@ -39,7 +40,7 @@ int probeRun(int32_t index, int out) {
     return WriteAll(out, line.dump() + "\n") ? 0 : 1;
 }
 
-std::map<int, Seen> playProbes(int runs, int workers) {
+std::map<int, Seen> playProbes(const std::vector<int32_t>& runs, int workers) {
     std::map<int, Seen> seen;
     RunPool pool;
     pool.play = probeRun;
@@ -61,7 +62,7 @@ TEST(SimulatorWorkers, ARunPlaysAsAloneWhateverItsWorkerPlayedBefore) {
     // played in and the first ad of a launch allowed.
     for (const int workers : {3, 1}) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
-        const std::map<int, Seen> seen = playProbes(3, workers);
+        const std::map<int, Seen> seen = playProbes({0, 1, 2}, workers);
         ASSERT_EQ(seen.size(), 3u);
         for (const auto& [run, s] : seen) {
             EXPECT_EQ(s.runsBefore, 0) << "run " << run << " shared its process with an earlier run";
@@ -69,6 +70,14 @@ TEST(SimulatorWorkers, ARunPlaysAsAloneWhateverItsWorkerPlayedBefore) {
         }
     }
     EXPECT_EQ(runsInThisProcess, 0) << "the runs are played in processes of their own, not in the test's";
+}
+
+TEST(SimulatorWorkers, PlaysTheRunsItIsGivenAndNoOthers) {
+    // A shard's share: every third run from the second.
+    const std::map<int, Seen> seen = playProbes({1, 4, 7}, 2);
+    std::vector<int> played;
+    for (const auto& [run, s] : seen) played.push_back(run);
+    EXPECT_EQ(played, (std::vector<int>{1, 4, 7}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 
 #include "engine/core/json.h"
 #include "tests/shipped/program.h"
@@ -92,6 +93,87 @@ TEST(SimulateCommand, AnOverrideReachesThePlay) {
     EXPECT_LE(weakBest, 40);
     EXPECT_GT(weakBest, 0);
     EXPECT_EQ(changed["overrides"][0], "StartHealth.startLevel=40");
+}
+
+TEST(SimulateCommand, ShardsMergeIntoTheWholeStudysReportByteForByte) {
+    sk::testing::TempDir dir;
+    // Six seconds: long enough for some onboarding rounds to be won, so round lengths vary.
+    const std::string study = " --quiet --runs 5 --rounds 2 --cap 6 --seed 5";
+    const auto whole = sk::testing::RunSkyknock("simulate --workers 2" + study + " --json " + (dir / "whole.json").string());
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    // Three shards, each on another number of workers, merged from files given out of order.
+    std::string parts;
+    for (const int i : {2, 0, 1}) {
+        const std::string part = (dir / ("part" + std::to_string(i) + ".json")).string();
+        const auto shard = sk::testing::RunSkyknock("simulate --shard " + std::to_string(i) + "/3 --workers " +
+                                                    std::to_string(i + 1) + study + " --json " + part);
+        ASSERT_EQ(shard.exitCode, 0) << shard.output;
+        parts += " " + part;
+    }
+    const auto merged = sk::testing::RunSkyknock("simulate --merge " + (dir / "merged.json").string() + parts);
+    ASSERT_EQ(merged.exitCode, 0) << merged.output;
+    const std::string expected = sk::testing::FileBytes(dir / "whole.json");
+    ASSERT_NE(expected.find("\"roundList\""), std::string::npos) << expected;
+    EXPECT_EQ(sk::testing::FileBytes(dir / "merged.json"), expected);
+    EXPECT_EQ(sk::testing::WithoutTimingLine(merged.output), sk::testing::WithoutTimingLine(whole.output));
+    // Workers as asked, but no more than a shard has runs: 1 + 2 + 1.
+    EXPECT_NE(merged.output.find("in 3 shards on 4 workers"), std::string::npos) << merged.output;
+    // A shard plays its own runs only.
+    const sk::Json part1 = ReadJson(dir / "part1.json");
+    ASSERT_EQ(part1["roundList"].size(), 4u);
+    EXPECT_EQ(part1["roundList"][0]["run"], 1);
+    EXPECT_EQ(part1["roundList"][2]["run"], 4);
+}
+
+TEST(SimulateCommand, TheMergeRefusesPartsOfAnotherStudyAMissingOrARepeatedShard) {
+    sk::testing::TempDir dir;
+    const std::string study = " --quiet --runs 2 --rounds 1 --cap 3 --seed 5";
+    auto part = [&](const char* name) { return " " + (dir / name).string(); };
+    for (const char* shard : {"0/2", "1/2"}) {
+        const auto run = sk::testing::RunSkyknock(std::string("simulate --shard ") + shard + study + " --json" +
+                                                  part(shard[0] == '0' ? "a0.json" : "a1.json"));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    const auto other = sk::testing::RunSkyknock("simulate --shard 1/2 --quiet --runs 2 --rounds 1 --cap 3 --seed 6 --json" +
+                                                part("b1.json"));
+    ASSERT_EQ(other.exitCode, 0) << other.output;
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--merge" + part("out.json") + part("a0.json") + part("b1.json"), "b1.json was played with other settings than"},
+        {"--merge" + part("out.json") + part("a0.json"), "shard 1/2 is missing"},
+        {"--merge" + part("out.json") + part("a0.json") + part("a0.json"), "shard 0/2 is given twice"},
+        {"--merge" + part("a1.json") + part("a0.json") + part("b1.json"), "a1.json is a shard's part; the first file"},
+        {"--merge" + part("out.json") + part("a0.json") + part("a1.json") + " --seed 5", "--seed has no place beside it"},
+    };
+    for (const Case& c : cases) {
+        const auto run = sk::testing::RunSkyknock("simulate " + c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << ": " << run.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.json")) << c.args << ": a refused merge writes nothing";
+    }
+    EXPECT_TRUE(ReadJson(dir / "a1.json").contains("shard")) << "the part named as OUT is left as it was";
+    const auto good = sk::testing::RunSkyknock("simulate --merge" + part("out.json") + part("a0.json") + part("a1.json"));
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+}
+
+TEST(SimulateCommand, AShardIsRefusedBeforeItPlaysWhenItCannotMakeAPart) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--shard 1/2 --runs 2", "--shard needs --json FILE"},
+        {"--shard 2/2 --runs 2 --json x.json", "the last is 1/2"},
+        {"--shard 0/3 --runs 2 --json x.json", "3 shards of 2 runs"},
+        {"--shard 0/2 --runs 2 --json x.json --chart x.png", "give --chart to --merge"},
+    };
+    for (const auto& c : cases) {
+        const auto run = sk::testing::RunSkyknock(std::string("simulate --quiet --rounds 1 ") + c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << ": " << run.output;
+    }
 }
 
 }  // namespace
