@@ -419,6 +419,9 @@ int SimulateMain(int argc, char** argv) {
     played.push_back(cli.add_option("--shard", shardText,
                                     "Play only shard I of N (counted from 0): the runs whose index leaves I divided by "
                                     "N, with the seeds of the whole study; --json writes the shard's part"));
+    bool checkOnly = false;
+    played.push_back(cli.add_flag("--check", checkOnly,
+                                  "Check the options, and the --set changes against the content, and play nothing"));
     std::vector<std::string> mergeFiles;
     auto* merge = cli.add_option("--merge", mergeFiles,
                                  "Merge the shards' parts into OUT.json, the report one machine playing every run "
@@ -462,6 +465,7 @@ int SimulateMain(int argc, char** argv) {
         std::string error;
         if (!ApplyOverrides(world, options.overrides, &error)) return Refuse(error);
     }
+    if (checkOnly) return 0;
 
     SimulateResult result;
     std::string error;

@@ -27,11 +27,15 @@ TEST(SlurmStudy, FourShardsOnALocalClusterGiveTheReportOfOneMachine) {
     const auto whole = sk::testing::RunSkyknock("simulate --quiet" + study + " --json " + (dir / "whole.json").string());
     ASSERT_EQ(whole.exitCode, 0) << whole.output;
 
-    // On one cluster: the study, then one whose shards all fail (an asset that does not exist).
+    // On one cluster: the study; one whose options every shard would refuse (an asset that does
+    // not exist), refused before it is queued; and one whose shards fail as they play (no
+    // content where they look).
     const std::string scripts = SKYKNOCK_SOURCE_DIR "/scripts/";
-    const std::string studies = scripts + "simulate-slurm --shards 4 --cpus 1" + study + " --json merged.json; echo good: $?; " +
-                                scripts + "simulate-slurm --shards 2 --cpus 1 --runs 2 --rounds 1 --set NoSuchAsset.x=1 " +
-                                "--json bad.json; echo bad: $?";
+    const std::string studies =
+        scripts + "simulate-slurm --shards 4 --cpus 1" + study + " --json merged.json; echo good: $?; " + scripts +
+        "simulate-slurm --shards 2 --cpus 1 --runs 2 --rounds 1 --set NoSuchAsset.x=1 --json refused.json; echo "
+        "refused: $?; " +
+        scripts + "simulate-slurm --shards 2 --cpus 1 --runs 2 --rounds 1 --content nowhere --json bad.json; echo bad: $?";
     const auto cluster = sk::testing::RunCommand("cd " + dir.path().string() + " && SKYKNOCK=" SKYKNOCK_BINARY " " +
                                                  scripts + "local-slurm --cpus 4 bash -c '" + studies + "'");
     ASSERT_EQ(cluster.exitCode, 0) << cluster.output;
@@ -42,12 +46,15 @@ TEST(SlurmStudy, FourShardsOnALocalClusterGiveTheReportOfOneMachine) {
     // The printed report is the one machine's too, up to the timing (the script's own lines
     // go to stderr, around it).
     EXPECT_NE(cluster.output.find(sk::testing::WithoutTimingLine(whole.output)), std::string::npos) << cluster.output;
+    EXPECT_NE(cluster.output.find("refused: 2"), std::string::npos) << cluster.output;
+    EXPECT_NE(cluster.output.find("no data asset named \"NoSuchAsset\"\nsimulate-slurm: the shards would refuse these options"),
+              std::string::npos)
+        << cluster.output;
     // Failed shards are named with what they said, and the merge never ran.
     EXPECT_NE(cluster.output.find("bad: 1"), std::string::npos) << cluster.output;
-    for (const char* shard : {"shard 0/2 failed:\n  skyknock simulate: --set NoSuchAsset.x: no data asset named",
-                              "shard 1/2 failed:"})
+    for (const char* shard : {"shard 0/2 failed:\n  skyknock simulate: no content at nowhere", "shard 1/2 failed:"})
         EXPECT_NE(cluster.output.find(shard), std::string::npos) << cluster.output;
-    EXPECT_FALSE(std::filesystem::exists(dir / "bad.json"));
+    for (const char* file : {"bad.json", "refused.json"}) EXPECT_FALSE(std::filesystem::exists(dir / file)) << file;
 
     // Every daemon it started is stopped, and its state folder is gone.
     std::smatch up;
@@ -58,7 +65,8 @@ TEST(SlurmStudy, FourShardsOnALocalClusterGiveTheReportOfOneMachine) {
         EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "process " << pid << " still runs";
     }
     EXPECT_FALSE(std::filesystem::exists(up[4].str())) << up[4];
-    // The good study's parts went with its merge; the failed one's are kept, with the logs.
+    // The good study's parts went with its merge, and the refused one left nothing; the failed
+    // one's are kept, with the logs.
     int kept = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         if (entry.path().filename().string().rfind("simulate-slurm.", 0) == 0) {

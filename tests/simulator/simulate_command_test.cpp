@@ -176,5 +176,17 @@ TEST(SimulateCommand, AShardIsRefusedBeforeItPlaysWhenItCannotMakeAPart) {
     }
 }
 
+TEST(SimulateCommand, CheckLooksAtTheOptionsAndPlaysNothing) {
+    // A study that would play for days: only its options are looked at.
+    const auto good = sk::testing::RunSkyknock(
+        "simulate --check --runs 100000 --rounds 10000 --shard 3/8 --json x.json --set Gun_Settings.bulletDamage=12");
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+    EXPECT_EQ(good.output, "");
+    EXPECT_FALSE(std::filesystem::exists("x.json"));
+    const auto bad = sk::testing::RunSkyknock("simulate --check --runs 2 --set Gun_Settings.noSuchField=1");
+    EXPECT_EQ(bad.exitCode, 2) << bad.output;
+    EXPECT_NE(bad.output.find("has no field \"noSuchField\""), std::string::npos) << bad.output;
+}
+
 }  // namespace
 }  // namespace skyknock::sim
