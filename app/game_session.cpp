@@ -22,6 +22,7 @@
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
 #include "pilots/autopilot.h"
+#include "pilots/pilot_catalog.h"
 #include "game/match/knockout_data_handler.h"
 #include "app/kept_progress.h"
 #include "app/queued_events.h"
@@ -114,7 +115,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
     std::fflush(stdout);
     int status = 0;
     for (int round = 1; round <= options.rounds && frames < frameCap; ++round) {
-        pilots::Autopilot pilot(pilots::Autopilot::Plan::Fight, options.seed + round, &hand);
+        const std::unique_ptr<host::Pilot> pilot = pilots::MakePilot(options.pilot, options.seed + round, hand);
         sk::Ref<sk::GameObject> scene = world.Find(host::names::kGameCanvas);  // this round's game scene
         outcome.clear();
         kills = 0;
@@ -123,7 +124,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         double startedAt = -1;
         const double shownAt = world.clock().frameTime;
         while (outcome.empty() && frames < frameCap) {
-            seat.Play(world, pilot);
+            seat.Play(world, *pilot);
             step();
             const double now = world.clock().frameTime;
             if (startedAt < 0 && started && started->Value) {
@@ -170,7 +171,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         // A round that has ended is seen through its end screens even past --frames, so that what
         // it saved is what is printed.
         while (scene || !world.Find(host::names::kGameCanvas)) {
-            seat.Play(world, pilot);
+            seat.Play(world, *pilot);
             step();
             if (world.clock().frameTime - endedAt > kScreensLimit) {
                 std::fprintf(stderr, "autoplay: error: stuck %.0f s after round %d on a screen showing %s\n",
@@ -370,15 +371,15 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
     }
     world.scenes().LoadScene(0);
 
-    std::unique_ptr<pilots::Autopilot> autopilot;
+    std::unique_ptr<host::Pilot> autopilot;
+    pilots::ScreenHand hand;
     host::PilotSeat seat;
     if (options.autoplay) {
-        autopilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight,
-                                                        options.seedGiven ? options.seed : 0);
+        autopilot = pilots::MakePilot(options.pilot, options.seedGiven ? options.seed : 0, hand);
         // In a window the journey is played with the mouse alone, as at a desktop.
         if (!options.headless) {
             seat.UseMouse();
-            autopilot->ShareThePointer();
+            hand.ShareThePointer();
         }
     }
     std::unique_ptr<IconMaker> iconMaker;

@@ -38,6 +38,7 @@ struct SessionOptions {
     bool restoreProgress = false;    // list the kept saved records, or restore one
     std::string restoreProgressKey;  // the one to restore; empty: list them
     bool autoplay = false;
+    std::string pilot = "autopilot";  // who plays with --autoplay (pilots::PilotNames)
     bool verbose = false;  // every log line on the terminal, not only warnings and errors
     bool mute = false;     // no sound
     std::string screen;     // one screen with sample progress (ScreenNames)

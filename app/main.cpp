@@ -2,6 +2,7 @@
 // headless.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "app/game_session.h"
 #include "app/simulator/simulate.h"
+#include "pilots/pilot_catalog.h"
 
 namespace {
 
@@ -75,9 +77,22 @@ int main(int argc, char** argv) {
                    "Show one screen with sample progress: consent, start, hud, pause, round-end, board, settings, win, "
                    "win-ground, unlock, weapons or shop "
                    "(with --offscreen --screenshot FILE, its picture)");
-    cli.add_flag("--autoplay", options.autoplay,
-                 "Let the autopilot play through the joystick and the screens' buttons (headless: a line per round, a "
-                 "summary, and a check of the saved record)");
+    std::string pilotNames;
+    for (const std::string& n : pilots::PilotNames()) pilotNames += (pilotNames.empty() ? "" : ", ") + n;
+    std::string pilot;
+    auto* autoplay =
+        cli.add_option("--autoplay", pilot,
+                       "Let a pilot play through the joystick and the screens' buttons: " + pilotNames +
+                           " (default autopilot; novice plays as a person new to the game) (headless: a line per "
+                           "round, a summary, and a check of the saved record)")
+            ->expected(0, 1)
+            ->check(CLI::Validator(
+                [](std::string& name) -> std::string {
+                    const auto& names = pilots::PilotNames();
+                    if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) return {};
+                    return "no pilot called '" + name + "'";
+                },
+                "PILOT"));
     cli.add_option("--rounds", options.rounds,
                    "Headless autoplay: rounds to play to their end (default 5), each reported on a line")
         ->check(WholeNumber(1, 100000));
@@ -90,6 +105,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     options.seedGiven = seed->count() > 0;
     if (wiringOption->count() > 0) options.wiring = wiring;
+    options.autoplay = autoplay->count() > 0;
+    if (!pilot.empty()) options.pilot = pilot;
     options.restoreProgress = restore->count() > 0;
     return skyknock::RunSession(options);
 }

@@ -15,6 +15,7 @@
 #include "engine/services/house_ad_panel.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -23,10 +24,12 @@
 #include "game/combat/initialize_weapon_to_shoot.h"
 #include "game/core/contracts.h"
 #include "game/host/content_names.h"
+#include "game/hud/gun_pointer.h"
 #include "game/hud/write_ui_scriptable.h"
 #include "game/match/levle_loader.h"
 #include "game/movement/arena_navigation.h"
 #include "game/movement/fighter_root.h"
+#include "game/movement/offscreen_fighter_arrows.h"
 
 namespace host {
 
@@ -107,6 +110,12 @@ void PilotEyes::refresh(sk::World& world) {
     obstacles_.clear();
     for (sk::GameObject* o : world.FindGameObjectsWithTag(names::kObstacleTag))
         for (auto& r : RenderersOf(*o)) obstacles_.push_back(r);
+    arrows_.clear();
+    for (auto* pointer : world.FindObjectsOfType<game::GunPointer>(true))
+        if (pointer->arrow) arrows_.emplace_back(pointer->arrow.get());
+    arrowHolders_.clear();
+    for (auto* holder : world.FindObjectsOfType<game::OffscreenFighterArrows>(true))
+        arrowHolders_.emplace_back(holder->gameObject());
     joystick_ = world.FindObjectOfType<sk::Joystick>();
     camera_ = sk::Camera::main();
     levelLoaders_.clear();
@@ -226,6 +235,32 @@ const PilotView& PilotEyes::Look(sk::World& world) {
         }
     }
 
+    v.arrows.clear();
+    auto seenArrow = [&](const sk::GameObject* arrow) {
+        if (!arrow || !sk::CanvasGroup::Shown(arrow)) return;
+        SeenArrow a;
+        const sk::Transform* t = arrow->transform();
+        a.screen = sk::Vector2(t->position());
+        if (!OnScreen(a.screen, v.screen)) return;
+        const sk::Vector2 up{t->up()};
+        a.direction = glm::length(up) > 1e-6f ? glm::normalize(up) : sk::Vector2(0, 1);
+        bool coloured = false;
+        for (const sk::Image* image : arrow->GetComponentsInChildren<sk::Image>())
+            if (image->isActiveAndEnabled() && !coloured) {
+                const sk::Color c = image->drawnColor();
+                a.colour = {c.r, c.g, c.b, c.a};
+                coloured = true;
+            }
+        for (const sk::Text* text : arrow->GetComponentsInChildren<sk::Text>())
+            if (text->isActiveAndEnabled() && !Trimmed(text->text).empty())
+                a.label += (a.label.empty() ? "" : " ") + Trimmed(text->text);
+        v.arrows.push_back(std::move(a));
+    };
+    for (const auto& arrow : arrows_) seenArrow(arrow.get());
+    for (const auto& holder : arrowHolders_)
+        if (const sk::GameObject* h = holder.get())
+            for (const sk::Transform* child : h->transform()->children()) seenArrow(child->gameObject());
+
     for (const auto& ref : obstacles_)
         if (Drawn(ref.get())) v.obstacles.push_back(DrawnBox(*ref));
     for (const auto& loader : levelLoaders_)
@@ -279,7 +314,7 @@ void PilotEyes::lookAtScreens(sk::World& world, std::vector<SeenText>& texts, st
     }
     for (const Shown& shown : texts_) {
         const sk::Text* t = shown.text.get();
-        if (!t || !t->isActiveAndEnabled() || !t->rectTransform()) continue;
+        if (!t || !t->isActiveAndEnabled() || !t->rectTransform() || !sk::CanvasGroup::Shown(t->gameObject())) continue;
         std::string text = Trimmed(t->text);
         if (text.empty()) continue;
         const sk::Vector2 centre = CentreOf(*t->rectTransform());

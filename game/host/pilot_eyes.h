@@ -85,6 +85,8 @@ private:
     std::vector<Gun> guns_;
     std::vector<Shot> shots_;
     std::vector<sk::Ref<sk::MeshRenderer>> obstacles_;
+    // The HUD's pointers: each a single arrow, or a holder whose active children are arrows.
+    std::vector<sk::Ref<sk::GameObject>> arrows_, arrowHolders_;
     uint64_t screensFor_ = ~uint64_t{0}, screensAt_ = 0;  // when the two lists below were made
     std::vector<Shown> texts_;
     std::vector<Press> buttons_;

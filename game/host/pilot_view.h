@@ -38,6 +38,15 @@ struct SeenShot {  // a bullet in flight
     bool own = false;  // fired by the player's gun
 };
 
+// A mark on the HUD that points at something in the arena: beside the player's fighter, at the
+// nearest free gun; at the screen's edge, at a fighter the camera does not show.
+struct SeenArrow {
+    sk::Vector2 screen{0};     // where it is drawn, pixels from the bottom-left corner
+    sk::Vector2 direction{0};  // the way it points on the screen (a unit vector)
+    sk::Vector4 colour{1};     // the colour it is drawn in
+    std::string label;         // the words drawn on it ("YOU"), if any
+};
+
 struct SeenText {
     std::string text;
     sk::Vector2 center{0};  // screen pixels
@@ -69,6 +78,7 @@ struct PilotView {
     std::vector<SeenFighter> fighters;  // the player's among them when drawn
     std::vector<SeenGun> guns;
     std::vector<SeenShot> shots;
+    std::vector<SeenArrow> arrows;
     std::vector<PlaneBox> obstacles;  // the placed level's drawn walls, ledges and crates
     PlaneBox arena;                   // where fighters can fly in the placed level
     bool arenaShown = false;

@@ -13,8 +13,11 @@ SK_REFLECT(DragInstructions) {
               isLinkOffsetScalePositiveZ, isFigure8);
 }
 
+// The hand runs round its place in its parent, not in the world: on a canvas, that place is
+// known only once the canvas is laid out (after the scene's first Start), and the ellipse then
+// grows and shrinks with the canvas, so it reads the same on every screen.
 void DragInstructions::Start() {
-    pivot_ = transform()->position();
+    pivot_ = transform()->localPosition();
     // Decimal starting phases, as the designers tuned them.
     phase_ = isLinkOffsetScalePositiveX   ? 4.71f
              : isLinkOffsetScaleNegativeX ? 1.57f
@@ -34,7 +37,7 @@ void DragInstructions::Update() {
     }
     const sk::Vector3 offset = isInverted_ ? pivotOffset_ : sk::Vector3(0);
     const float sign = isInverted_ ? -1.0f : 1.0f;
-    transform()->setPosition({pivot_.x + offset.x + scaleZ * std::cos(phase_) * sign + offsetZ,
+    transform()->setLocalPosition({pivot_.x + offset.x + scaleZ * std::cos(phase_) * sign + offsetZ,
                               pivot_.y + offset.y + scaleX * std::sin(phase_) + offsetX, pivot_.z + offset.z});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The tutorial hand: runs round an ellipse, or a figure eight lying on its side, to show the
-// player how to drag the joystick.
+// The tutorial hand: runs round an ellipse, or a figure eight lying on its side, about where it
+// was placed in its parent, to show the player how to drag the joystick.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -10,8 +10,8 @@ class DragInstructions : public sk::Component {
     SK_OBJECT(DragInstructions, sk::Component)
 public:
     float speed = 2;   // radians of phase per second
-    float scaleX = 2;  // vertical radius
-    float scaleZ = 3;  // horizontal radius
+    float scaleX = 2;  // vertical radius, in the parent's units
+    float scaleZ = 3;  // horizontal radius, in the parent's units
     float offsetX = 0;
     float offsetZ = 0;
     bool isLinkOffsetScalePositiveX = false;

@@ -106,6 +106,26 @@ TEST(DragInstructions, FigureEightChangesLapAboutEveryPiSeconds) {
     EXPECT_LT(longestStep, 0.2f) << "the hand jumped between frames";
 }
 
+TEST(DragInstructions, TheHandCirclesItsPlaceInItsParentWhereverTheParentIsLaidOutLater) {
+    // As on a canvas laid out only after the scene's components have started.
+    sk::World world;
+    sk::GameObject* canvas = world.CreateGameObject("Canvas");
+    sk::GameObject* hand = world.CreateGameObject("Hand");
+    hand->transform()->SetParent(canvas->transform(), false);
+    hand->transform()->setLocalPosition({10, 20, 0});
+    auto* drag = hand->AddComponent<DragInstructions>();
+    drag->isFigure8 = false;
+    world.RunFrames(1, 0.01f);
+    canvas->transform()->setPosition({270, 480, 0});
+    canvas->transform()->setLocalScale({0.5f, 0.5f, 1});
+    for (int i = 0; i < 200; ++i) {
+        world.Step(0.01f);
+        const sk::Vector3 at = hand->transform()->position();
+        ASSERT_NEAR(at.x, 270 + 0.5f * 10, 0.5f * 3 + 0.01f) << "after " << i << " steps";
+        ASSERT_NEAR(at.y, 480 + 0.5f * 20, 0.5f * 2 + 0.01f) << "after " << i << " steps";
+    }
+}
+
 TEST(DragInstructions, StartingPhases) {
     struct Case {
         bool px, nx, pz;
