@@ -8,12 +8,14 @@
 namespace game {
 
 SK_REFLECT(GunPickupRotation) {
-    SK_FIELDS(rotateGun, gunRotation, rotationSpeed, startRotation, pickupParticle);
+    SK_FIELDS(rotateGun, gunRotation, rotationSpeed, startRotation, pickupParticle, lyingScale);
 }
 
 void GunPickupRotation::Start() { StartRoutine(RotatePickup()); }
 
 sk::Routine GunPickupRotation::RotatePickup() {
+    const sk::Vector3 ownScale = gunRotation ? gunRotation->localScale() : sk::Vector3(1);
+    if (rotateGun && gunRotation) gunRotation->setLocalScale(ownScale * lyingScale);
     while (rotateGun) {
         if (sk::Transform* part = gunRotation.get()) {
             const float degrees = rotationSpeed * sk::Time::deltaTime();
@@ -21,7 +23,10 @@ sk::Routine GunPickupRotation::RotatePickup() {
         }
         co_await sk::NextFrame();
     }
-    if (sk::Transform* part = gunRotation.get()) part->setLocalEulerAngles(startRotation);
+    if (sk::Transform* part = gunRotation.get()) {
+        part->setLocalEulerAngles(startRotation);
+        part->setLocalScale(ownScale);
+    }
     if (sk::GameObject* p = pickupParticle.get()) p->SetActive(false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Spins a gun that lies in the arena until a fighter takes it, then sets it straight.
+// Spins a gun that lies in the arena until a fighter takes it, then sets it straight. Lying, the
+// spinning part may be drawn larger (lyingScale), so a gun on the floor reads at phone size; in
+// the hand it is its own size again.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -18,6 +20,7 @@ public:
     float rotationSpeed = 90;            // degrees per second
     sk::Vector3 startRotation{0};        // Euler degrees of the part once the spin ends
     sk::Ref<sk::GameObject> pickupParticle;
+    float lyingScale = 1;  // of the spinning part while the gun lies free
 
     void Start() override;
 

@@ -356,11 +356,17 @@ TEST_F(ShootingTest, TouchedGunWaitsForTheRoundThenJumpsIntoTheHand) {
     sk::GameObject* sparkle = gun->GetComponent<GunPickupRotation>()->pickupParticle.get();
     ASSERT_NE(sparkle, nullptr);
     EXPECT_TRUE(sparkle->activeInHierarchy()) << "a gun lying in the arena sparkles";
+    auto* rotation = gun->GetComponent<GunPickupRotation>();
+    const sk::Transform* spin = rotation->gunRotation.get();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_GT(rotation->lyingScale, 1.0f) << "the shipped guns are drawn larger while they lie";
+    EXPECT_NEAR(spin->localScale().x, rotation->lyingScale, 1e-4f);
     gameStarted->MyValue(true);
     world.RunFrames(2);
     EXPECT_TRUE(attach->weaponAttached());
     EXPECT_EQ(attach->heldWeapon(), gun);
     EXPECT_FALSE(sparkle->activeInHierarchy()) << "a held gun does not";
+    EXPECT_NEAR(spin->localScale().x, 1.0f, 1e-4f) << "a held gun is its own size";
 }
 
 }  // namespace
