@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/field_codec.h"
+
 namespace sk {
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {

@@ -7,7 +7,7 @@
 // ones (the mean slope of their neighbouring segments), so two keys make a straight line.
 #include <vector>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_codec_fwd.h"
 
 namespace sk {
 

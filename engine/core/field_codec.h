@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/fatal.h"
+#include "engine/core/field_codec_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json.h"
 #include "engine/core/layers.h"
@@ -21,9 +23,6 @@
 #include "engine/core/response_list.h"
 
 namespace sk {
-
-template <class T, class Enable = void>
-struct FieldCodec;  // no codec: the type cannot be a reflected field
 
 // The name a type has in messages and operation signatures. Reflected types give their
 // declared name without building their type information, so a type may refer to itself.
@@ -156,20 +155,7 @@ struct FieldCodec<LayerMask> {
     static Json write(const LayerMask& m) { return m.value; }
 };
 
-// Enums read and write their names; declare them with SK_ENUM_NAMES.
-template <class E>
-struct EnumNames;
-
-#define SK_ENUM_NAMES(Enum, ...)                                                  \
-    template <>                                                                   \
-    struct sk::EnumNames<Enum> {                                                  \
-        static constexpr const char* typeName = #Enum;                            \
-        static const std::vector<std::pair<Enum, const char*>>& values() {        \
-            static const std::vector<std::pair<Enum, const char*>> v{__VA_ARGS__}; \
-            return v;                                                             \
-        }                                                                         \
-    };
-
+// Enums read and write their names, declared with SK_ENUM_NAMES (enum_names.h).
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string name() { return EnumNames<E>::typeName; }

@@ -4,7 +4,7 @@
 // that pulls past the handle range. The keyboard (WASD, arrows) and a gamepad's left stick feed
 // the same output while no finger holds it.
 #include "engine/core/callback_list.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/physics/physics_world_impl.h"

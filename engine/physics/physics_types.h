@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
+#include "engine/core/field_codec_fwd.h"
 #include "engine/core/math.h"
 
 namespace sk {

@@ -4,7 +4,7 @@
 // camera in world units.
 #include "engine/core/color.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 

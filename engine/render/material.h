@@ -7,7 +7,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/color.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 
 namespace sk {
 

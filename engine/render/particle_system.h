@@ -6,7 +6,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 
 namespace sk {

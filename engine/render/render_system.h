@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/callback_list.h"
-#include "engine/core/field_codec.h"
 #include "engine/core/color.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/callback_list.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/world.h"
 
 namespace sk {

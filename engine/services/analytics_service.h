@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/services/outbox.h"
 
 namespace sk {

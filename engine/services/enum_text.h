@@ -2,7 +2,7 @@
 // The content name of an enum value, for event bodies and log lines.
 #include <string>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/world.h"
 
 namespace sk {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <functional>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/world.h"
 
 namespace sk {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "engine/core/asset.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
+#include "engine/core/json_fwd.h"
 #include "engine/core/json_fwd.h"
 #include "engine/core/world.h"
 #include "engine/services/wall_clock.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 
 namespace sk {

@@ -1,7 +1,7 @@
 #pragma once
 // A coloured rectangle, rounded rectangle or circle (the procedural sprites), or a render
 // texture; optionally filled only part way, horizontally, vertically or radially.
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/graphic.h"

@@ -23,6 +23,8 @@
 
 namespace sk {
 
+Json FieldCodec<ContentFile>::write(const ContentFile& v) { return v.path; }
+
 void FieldCodec<ContentFile>::read(ContentFile& v, const Json& j, LoadContext& ctx) {
     if (!j.is_string()) {
         ctx.error("expected a file name below the content folder, found " + JsonKindName(j));

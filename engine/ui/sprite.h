@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/asset.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_codec_fwd.h"
 #include "engine/render/texture.h"
 
 namespace sk {
@@ -20,7 +20,7 @@ template <>
 struct FieldCodec<ContentFile> {
     static std::string name() { return "content file"; }
     static void read(ContentFile& v, const Json& j, LoadContext& ctx);
-    static Json write(const ContentFile& v) { return v.path; }
+    static Json write(const ContentFile& v);
 };
 
 class Sprite : public Asset {

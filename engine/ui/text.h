@@ -3,7 +3,7 @@
 // rendered picture is cached until the text, size or width changes.
 #include <string>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 

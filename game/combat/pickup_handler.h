@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 
 namespace sk {

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_codec_fwd.h"
+#include "engine/core/ref.h"
 #include "engine/core/type_macros.h"
 
 namespace game {
@@ -81,28 +82,7 @@ template <>
 struct sk::FieldCodec<sk::Ref<game::ISaveDataHolderJson>> {
     using Target = game::ISaveDataHolderJson;
     static std::string name() { return "Ref<ISaveDataHolderJson>"; }
-    static void read(Ref<Target>& v, const Json& j, LoadContext& ctx) {
-        if (j.is_null()) {
-            ctx.error("an entry of the saved data assets is empty; every entry must name a data asset that saves "
-                      "(records load by position, so a gap shifts every later one)");
-            return;
-        }
-        std::string err;
-        Object* o = ctx.resolve(j, err);
-        if (!o) {
-            ctx.error(err);
-            return;
-        }
-        Target* t = ConvertObject<Target>(o);
-        if (!t) {
-            ctx.error("reference " + j.dump() + " is a " + o->type().name + ", which is not saved");
-            return;
-        }
-        v = t;
-    }
-    static Json write(const Ref<Target>& v) { return WriteObjectReference(dynamic_cast<const Object*>(v.get())); }
-    static void copy(Ref<Target>& dst, const Ref<Target>& src, CloneContext& ctx) {
-        Target* s = src.get();
-        dst = s ? ConvertObject<Target>(ctx.remap(dynamic_cast<Object*>(s))) : nullptr;
-    }
+    static void read(Ref<Target>& v, const Json& j, LoadContext& ctx);
+    static Json write(const Ref<Target>& v);
+    static void copy(Ref<Target>& dst, const Ref<Target>& src, CloneContext& ctx);
 };

@@ -2,7 +2,6 @@
 // Base of single-instance service components: Instance() creates the instance on demand, on a
 // new object named after the type. It does not look for one already placed in a scene, nor
 // carry it over scene loads; deriving classes do that where they need it.
-#include "engine/core/field_codec.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
@@ -24,7 +23,7 @@ public:
         {
             // Stored before it wakes, so an Awake that asks for Instance() finds itself.
             sk::World::WakeBatch batch(world);
-            created = world.CreateGameObject(sk::TypeNameOf<T>())->template AddComponent<T>();
+            created = world.CreateGameObject(T::kTypeName)->template AddComponent<T>();
             instance_ = created;
         }
         return instance_.get();

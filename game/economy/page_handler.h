@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 
 namespace sk {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/core/callback_list.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/game_object.h"
 #include "engine/core/type_macros.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/layers.h"
 #include "engine/core/ref.h"
 #include "engine/physics/physics_types.h"
 

@@ -3,7 +3,7 @@
 // by a finger (dragging, or a swipe that adds up).
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 

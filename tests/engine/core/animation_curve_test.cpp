@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/animation_curve.h"
+#include "engine/core/field_codec.h"
+#include "engine/core/load_context.h"
+#include "engine/core/object.h"
 
 namespace sk {
 namespace {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/reflection.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace sk::testing {

@@ -6,6 +6,7 @@
 
 #include "engine/core/json.h"
 #include "engine/core/load_context.h"
+#include "engine/core/reflection.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace sk::testing {
