@@ -276,6 +276,13 @@ bool Simulate(const SimulateOptions& options, SimulateResult& result, std::strin
         *error = "no content at " + contentRoot.string();
         return false;
     }
+    // As the game does before it plays: content it cannot play (an asset the hosts read renamed,
+    // a scene that fails half-way) is refused here, not played as capped rounds.
+    if (const auto problems = sk::Content::Check(contentRoot); !problems.empty()) {
+        *error = "the content has problems; run skyknock --check-content for the full list (first: " +
+                 problems.front().toString() + ")";
+        return false;
+    }
     const std::vector<int32_t> runs = RunsOfShard(options.runs, options.shard);
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     int workers = options.workers > 0 ? options.workers : static_cast<int>(std::max(1L, cores));

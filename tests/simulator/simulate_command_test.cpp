@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/json.h"
@@ -73,6 +76,27 @@ TEST(SimulateCommand, APilotIsChosenByNameAndTheDefaultIsTheAutopilot) {
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_NE(unknown.output.find("nobody"), std::string::npos) << unknown.output;
     EXPECT_NE(unknown.output.find("autopilot"), std::string::npos) << unknown.output;
+}
+
+TEST(SimulateCommand, ContentWithoutAnAssetTheSimulatorReadsIsRefusedBeforeItPlays) {
+    // The round's end heard under another name: nothing would end a round, every one capped.
+    sk::testing::TempDir dir;
+    const std::filesystem::path copy = dir / "content";
+    std::filesystem::copy(std::getenv("SKYKNOCK_CONTENT") ? std::getenv("SKYKNOCK_CONTENT") : "content", copy,
+                          std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        // As a value (its definition and the references), not the field of that name.
+        for (size_t at = 0; (at = text.find(": \"OnRoundLost\"", at)) != std::string::npos; at += 15)
+            text.replace(at, 15, ": \"OnRoundGone\"");
+        std::ofstream(entry.path()) << text;
+    }
+    const auto run = sk::testing::RunSkyknock("simulate --quiet --runs 1 --rounds 1 --content " + copy.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("\"OnRoundLost\""), std::string::npos) << run.output;
 }
 
 TEST(SimulateCommand, AnOverrideReachesThePlay) {
