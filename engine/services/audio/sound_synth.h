@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/field_codec.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/type_macros.h"
 
 namespace sk {
