@@ -1,6 +1,4 @@
 #include "app/game_session.h"
-#include "app/screen_stage.h"
-#include "app/shop_tools.h"
 #include "app/wiring_command.h"
 
 #include <algorithm>
@@ -15,30 +13,26 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 
-#include "game/host/content_names.h"
-#include "game/host/pilot_seat.h"
-#include "pilots/autopilot.h"
-#include "pilots/pilot_catalog.h"
-#include "game/match/knockout_data_handler.h"
-#include "app/kept_progress.h"
 #include "app/queued_events.h"
-#include "engine/core/callback_list.h"
-#include "game/core/game_event.h"
-#include "game/core/save_keeper.h"
-#include "game/core/value_assets.h"
-#include "game/economy/unlocked_items_scriptable.h"
 #include "engine/core/content.h"
 #include "engine/core/content_wiring.h"
 #include "engine/core/data_folder.h"
-#include "engine/core/log.h"
-#include "engine/core/preferences.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/services/wall_clock.h"
+#include "game/host/boot.h"
+#include "game/host/content_names.h"
+#include "game/host/kept_progress.h"
+#include "game/host/pilot_seat.h"
+#include "game/host/progress.h"
+#include "game/host/round_watcher.h"
+#include "game/host/screen_catalog.h"
+#include "game/host/screen_stage.h"
+#include "game/host/shop_tools.h"
+#include "pilots/autopilot.h"
+#include "pilots/pilot_catalog.h"
 
 #include "app/window_app.h"
 
@@ -48,23 +42,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLogFile = "skyknock.log";
-
-
-// A data folder that lives as long as the run.
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "skyknock-autoplay-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    fs::path path;
-};
+using host::Progress;
 
 std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -78,6 +56,17 @@ std::string SeenList(const host::PilotView& view) {
     return list.empty() ? "no button" : list;
 }
 
+// "" while the round goes on.
+std::string OutcomeText(host::RoundWatcher::End end) {
+    switch (end) {
+        case host::RoundWatcher::End::None: return "";
+        case host::RoundWatcher::End::Lost: return "lost";
+        case host::RoundWatcher::End::Won: return "won";
+        case host::RoundWatcher::End::KnockoutVictory: return "won (knockout victory)";
+    }
+    return "";
+}
+
 // Plays rounds with the autopilot as a player would, from the start screen (upgrades, the shop)
 // through the round and its end screens to the next round's start screen. One line per round
 // with its outcome, length, the player's kills and the progress after it, and a summary. A round
@@ -87,19 +76,8 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
     constexpr float kDt = 1.0f / 60.0f;
     constexpr double kRoundLimit = 240;   // seconds of play
     constexpr double kScreensLimit = 60;  // seconds from a round's end to the next start screen
-    using game::GameEvent;
-    auto* lost = world.assets().Find<GameEvent>(host::names::kOnRoundLost);
-    auto* won = world.assets().Find<GameEvent>(host::names::kOnRoundFinished);
-    auto* knockout = world.assets().Find<GameEvent>(host::names::kOnGameWonKnockoutVictory);
-    auto* kill = world.assets().Find<GameEvent>(host::names::kOnPlayerKilledAi);
-    auto* started = world.assets().Find<game::BoolValue>(host::names::kGameStarted);
     std::string outcome;
-    int kills = 0;
-    std::vector<sk::Connection> hooks;
-    if (lost) hooks.push_back(lost->OnRaise.Add([&] { outcome = "lost"; }));
-    if (won) hooks.push_back(won->OnRaise.Add([&] { if (outcome.empty()) outcome = "won"; }));
-    if (knockout) hooks.push_back(knockout->OnRaise.Add([&] { outcome = "won (knockout victory)"; }));
-    if (kill) hooks.push_back(kill->OnRaise.Add([&] { ++kills; }));
+    host::RoundWatcher watcher;
     const int frameCap = options.frames >= 0 ? options.frames : std::numeric_limits<int>::max();
     int frames = 0, wins = 0, losses = 0, knockouts = 0, played = 0, unfinished = 0, cutIn = 0;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -110,7 +88,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
     pilots::ScreenHand hand;
     host::PilotSeat seat;
     if (frames < frameCap) step();  // the start screen is up
-    last = ReadProgress(world);
+    last = host::ReadProgress(world);
     std::printf("journey starts: %s\n", last.Describe().c_str());
     std::fflush(stdout);
     int status = 0;
@@ -118,19 +96,24 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         const std::unique_ptr<host::Pilot> pilot = pilots::MakePilot(options.pilot, options.seed + round, hand);
         sk::Ref<sk::GameObject> scene = world.Find(host::names::kGameCanvas);  // this round's game scene
         outcome.clear();
-        kills = 0;
-        auto* onboardingDone = world.assets().Find<game::IntValue>(host::names::kOnboarding);
-        const bool onboarding = onboardingDone && onboardingDone->Value == 0;
+        std::string unwatched;
+        if (!watcher.Watch(world, &unwatched)) {
+            std::fprintf(stderr, "autoplay: error: round %d cannot be followed: %s\n", round, unwatched.c_str());
+            status = 1;
+            break;
+        }
+        const bool onboarding = host::InOnboarding(world);
         double startedAt = -1;
         const double shownAt = world.clock().frameTime;
         while (outcome.empty() && frames < frameCap) {
             seat.Play(world, *pilot);
             step();
+            outcome = OutcomeText(watcher.end());
             const double now = world.clock().frameTime;
-            if (startedAt < 0 && started && started->Value) {
+            if (startedAt < 0 && watcher.started()) {
                 startedAt = now;
                 // What the start screen bought is saved; the round's own gains are not, until it ends.
-                last = ReadProgress(world);
+                last = host::ReadProgress(world);
             }
             if (startedAt >= 0 && now - startedAt > kRoundLimit) outcome = "unfinished";
             if (startedAt < 0 && now - shownAt > kScreensLimit) {
@@ -142,7 +125,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         }
         if (status != 0) break;
         if (outcome.empty()) {
-            if (startedAt < 0) last = ReadProgress(world);
+            if (startedAt < 0) last = host::ReadProgress(world);
             cutIn = round;
             break;
         }
@@ -157,13 +140,13 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
             std::fprintf(stderr,
                          "autoplay: error: round %d did not end in %.0f s of play (%d kills; opponents left: %s; the player "
                          "at (%.1f, %.1f) %s, %zu guns lying free)\n",
-                         round, kRoundLimit, kills, left.empty() ? "none seen" : left.c_str(), sight.position.x,
+                         round, kRoundLimit, watcher.kills(), left.empty() ? "none seen" : left.c_str(), sight.position.x,
                          sight.position.y, sight.armed ? "armed" : "unarmed", sight.guns.size());
             ++unfinished;
             seat.Release(world);
             world.scenes().LoadScene(0);
             step();
-            last = ReadProgress(world);  // the round's unsaved gains went with it
+            last = host::ReadProgress(world);  // the round's unsaved gains went with it
             continue;
         }
         // On through the end screens (the board, the win scene, an ad) to the next start screen.
@@ -182,14 +165,17 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
         }
         seat.Release(world);
         if (status != 0 || cutIn) break;
+        // What the end screens raised counts too (a knockout victory the board announces).
+        outcome = OutcomeText(watcher.end());
+        watcher.Stop();
         ++played;
         if (outcome.rfind("won", 0) == 0) ++wins;
         else ++losses;
         if (onboarding && outcome.rfind("won", 0) == 0) outcome = "won (the onboarding round)";
         else if (outcome == "won (knockout victory)") ++knockouts;
-        last = ReadProgress(world);
+        last = host::ReadProgress(world);
         std::printf("round %d: %s after %.1f s, %s; %d coins, level %d, upgrades %d/%d/%d\n", round, outcome.c_str(),
-                    length, Plural(kills, "kill", "kills").c_str(), last.coins, last.level, last.damage, last.health,
+                    length, Plural(watcher.kills(), "kill", "kills").c_str(), last.coins, last.level, last.damage, last.health,
                     last.income);
         std::fflush(stdout);
     }
@@ -210,7 +196,7 @@ int playRounds(sk::World& world, const SessionOptions& options, Progress& last) 
 // After the run: the saved record must hold what was printed.
 int checkSaved(const fs::path& dataFolder, const fs::path& contentRoot, const Progress& printed) {
     std::string error;
-    const std::optional<Progress> saved = ReadSavedProgress(dataFolder, contentRoot, &error);
+    const std::optional<Progress> saved = host::ReadSavedProgress(dataFolder, contentRoot, &error);
     if (!saved) {
         std::fprintf(stderr, "autoplay: error: the saved record cannot be read: %s\n", error.c_str());
         return 1;
@@ -239,18 +225,6 @@ int checkContent(const fs::path& root) {
     return 1;
 }
 
-// The game's own lines go to a log file in the data folder; the terminal shows warnings and
-// errors only, so a first run does not print the whole saved record.
-void openLog(const fs::path& dataFolder, bool verbose) {
-    sk::log::SetMinimumLevel(verbose ? sk::LogLevel::Debug : sk::LogLevel::Warning);
-    std::error_code ec;
-    fs::create_directories(dataFolder, ec);
-    std::string error;
-    const fs::path file = dataFolder / kLogFile;
-    if (!sk::log::OpenFile(file.string(), &error))
-        std::fprintf(stderr, "skyknock: no log file (%s): %s\n", file.string().c_str(), error.c_str());
-}
-
 // Combinations that cannot do what they ask are refused before anything runs.
 bool optionsMakeSense(const SessionOptions& o) {
     const std::string& shot = o.window.screenshot;
@@ -261,10 +235,9 @@ bool optionsMakeSense(const SessionOptions& o) {
                      shot.c_str());
         return false;
     }
-    if (!o.screen.empty() && !ScreenStage(o.screen).known()) {
-        std::string names;
-        for (const std::string& n : ScreenNames()) names += (names.empty() ? "" : ", ") + n;
-        std::fprintf(stderr, "skyknock: no screen called \"%s\" (the screens: %s)\n", o.screen.c_str(), names.c_str());
+    if (!o.screen.empty() && !host::ScreenCatalog::Find(o.screen)) {
+        std::fprintf(stderr, "skyknock: no screen called \"%s\" (the screens: %s)\n", o.screen.c_str(),
+                     host::ScreenCatalog::Listed().c_str());
         return false;
     }
     if (!shot.empty() && o.frames == 0) {
@@ -288,7 +261,7 @@ fs::path FindContent(const std::string& asked) {
 }
 
 namespace {
-int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs::path& dataFolder, Progress& printed);
+int runGame(const SessionOptions& options, host::Boot& boot, const fs::path& contentRoot, Progress& printed);
 }  // namespace
 
 int RunSession(const SessionOptions& options) {
@@ -303,29 +276,33 @@ int RunSession(const SessionOptions& options) {
     if (options.wiring) return ShowWiring(contentRoot, *options.wiring);
 
     // Headless autoplay plays in a fresh folder of its own unless told otherwise: runs with the
-    // same seed then repeat, and a player's own progress is left alone.
-    std::optional<ScratchFolder> scratch;
-    std::optional<fs::path> asked = options.dataDir.empty() ? std::nullopt : std::optional<fs::path>(options.dataDir);
-    // So does a screen with sample progress.
-    if (!asked && ((options.headless && options.autoplay) || !options.screen.empty())) {
-        scratch.emplace();
-        asked = scratch->path;
+    // same seed then repeat, and a player's own progress is left alone. So does a screen with
+    // sample progress.
+    host::Boot boot;
+    std::string problem;
+    if (options.dataDir.empty() && ((options.headless && options.autoplay) || !options.screen.empty())) {
+        if (!boot.UseTemporaryDataFolder(&problem)) {
+            std::fprintf(stderr, "skyknock: %s\n", problem.c_str());
+            return 2;
+        }
+    } else {
+        boot.UseDataFolder(sk::ResolveDataFolder(options.dataDir.empty() ? std::nullopt
+                                                                          : std::optional<fs::path>(options.dataDir)));
     }
-    const fs::path dataFolder = sk::ResolveDataFolder(asked);
+    const fs::path dataFolder = boot.dataFolder();
     if (options.analyticsEvents) return PrintQueuedEvents(dataFolder);
-    // Before the log, and before a restore writes the store: a second game must not even rotate
-    // the first one's log.
-    std::string lockProblem;
-    const std::optional<sk::DataFolderLock> lock = sk::DataFolderLock::Take(dataFolder, &lockProblem);
-    if (!lock) {
-        std::fprintf(stderr, "skyknock: %s; one game at a time may use a data folder\n", lockProblem.c_str());
+    // Before a restore writes the store too.
+    if (!boot.LockDataFolder(&problem)) {
+        std::fprintf(stderr, "skyknock: %s; one game at a time may use a data folder\n", problem.c_str());
         return 2;
     }
-    if (options.restoreProgress) return RestoreProgress(dataFolder, options.restoreProgressKey);
-    openLog(dataFolder, options.verbose);
+    if (options.restoreProgress) return host::RestoreProgress(dataFolder, options.restoreProgressKey);
+    boot.OpenLog(options.verbose);
     const bool journey = options.headless && options.autoplay && options.makeIcons.empty();
     Progress printed;
-    const int code = runGame(options, contentRoot, dataFolder, printed);
+    const int code = runGame(options, boot, contentRoot, printed);
+    // However the run ended, it ends as a quit.
+    boot.Quit();
     // Everything is closed and saved now, as when a player quits.
     // A journey with an unfinished round (code 1) still saved what it printed.
     if (journey && (code == 0 || code == 1)) return std::max(code, checkSaved(dataFolder, contentRoot, printed));
@@ -334,42 +311,22 @@ int RunSession(const SessionOptions& options) {
 
 namespace {
 
-int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs::path& dataFolder, Progress& printed) {
+int runGame(const SessionOptions& options, host::Boot& boot, const fs::path& contentRoot, Progress& printed) {
+    host::BootSettings settings;
+    settings.content = contentRoot;
+    settings.seed = options.seedGiven ? options.seed : std::random_device{}();
+    // Runs without a screen count calendar time on the simulated clock, so they repeat.
+    settings.clock = options.headless || options.window.offscreen ? sk::WallClock::Source::Simulated
+                                                                  : sk::WallClock::Source::System;
+    // A scene that fails half-way (an arena missing round a fighter) must not be played.
+    settings.checkScenes = true;
     std::string error;
-    auto preferences = sk::Preferences::Open(dataFolder / sk::kPreferencesFile, &error);
-    if (!preferences) {
+    if (!boot.Start(settings, &error)) {
+        for (const std::string& p : boot.problems()) std::fprintf(stderr, "%s\n", p.c_str());
         std::fprintf(stderr, "skyknock: %s\n", error.c_str());
         return 2;
     }
-
-    // Scenes are built only when loaded, so check them all first (in a world of
-    // their own, gone before the game's is built): a scene that fails half-way
-    // (an arena missing round a fighter) must not be played.
-    if (const auto sceneErrors = sk::Content::Check(contentRoot); !sceneErrors.empty()) {
-        for (const auto& e : sceneErrors) std::fprintf(stderr, "%s\n", e.toString().c_str());
-        std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
-        return 2;
-    }
-
-    sk::World world;
-    world.setPreferences(preferences.get());
-    // However the run ends, it ends as a quit: the scenes close while the save store is there.
-    struct QuitOnReturn {
-        sk::World& world;
-        ~QuitOnReturn() { game::QuitGame(world); }
-    } quit{world};
-    world.random().InitState(options.seedGiven ? options.seed : std::random_device{}());
-    // Runs without a screen count calendar time on the simulated clock, so they repeat.
-    sk::WallClock::Install(world, options.headless || options.window.offscreen ? sk::WallClock::Source::Simulated
-                                                                               : sk::WallClock::Source::System);
-
-    sk::Content content(contentRoot);
-    if (!content.Load(world)) {
-        for (const auto& e : content.errors()) std::fprintf(stderr, "%s\n", e.toString().c_str());
-        std::fprintf(stderr, "skyknock: the content has problems; run with --check-content for the full list\n");
-        return 2;
-    }
-    world.scenes().LoadScene(0);
+    sk::World& world = boot.world();
 
     std::unique_ptr<host::Pilot> autopilot;
     pilots::ScreenHand hand;
@@ -382,9 +339,9 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
             hand.ShareThePointer();
         }
     }
-    std::unique_ptr<IconMaker> iconMaker;
-    if (!options.makeIcons.empty()) iconMaker = std::make_unique<IconMaker>(options.makeIcons);
-    std::optional<ScreenStage> stage;
+    std::unique_ptr<host::IconMaker> iconMaker;
+    if (!options.makeIcons.empty()) iconMaker = std::make_unique<host::IconMaker>(options.makeIcons);
+    std::optional<host::ScreenStage> stage;
     if (!options.screen.empty()) stage.emplace(options.screen);
     const auto perFrame = [&](sk::World& w) {
         if (autopilot) seat.Play(w, *autopilot);
@@ -413,11 +370,11 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
         window.screenshot = options.window.screenshot;
         window.mute = options.mute;
         window.frames = options.frames >= 0 || !window.offscreen ? options.frames
-                        : stage                          ? ScreenStage::kFrames
+                        : stage                          ? host::ScreenStage::kFrames
                                                          : kDefaultOffscreenFrames;
         const int code = RunWindowLoop(world, window, perFrame);
         // Closing the window (or the pause menu's Quit) leaves nothing unsaved.
-        if (auto* save = world.assets().Find<game::GameEvent>(host::names::kOnSaveRequested)) save->Raise();
+        host::RequestSave(world);
         return code;
     }
 
@@ -437,88 +394,5 @@ int runGame(const SessionOptions& options, const fs::path& contentRoot, const fs
 }
 
 }  // namespace
-
-std::string Progress::Describe() const {
-    std::string worn = std::to_string(colour) + ", " + std::to_string(headgear);
-    return std::to_string(coins) + " coins, level " + std::to_string(level) + ", upgrades damage " +
-           std::to_string(damage) + " health " + std::to_string(health) + " income " + std::to_string(income) + ", " +
-           Plural(static_cast<int>(owned.size()), "item", "items") + " owned (worn: " + worn + "), " +
-           Plural(careerKills, "kill", "kills") + " in all";
-}
-
-std::vector<std::string> Progress::Differences(const Progress& printed) const {
-    std::vector<std::string> out;
-    auto compare = [&](const char* name, int saved, int shown) {
-        if (saved != shown)
-            out.push_back(std::string(name) + ": saved " + std::to_string(saved) + ", printed " + std::to_string(shown));
-    };
-    compare("coins", coins, printed.coins);
-    compare("level", level, printed.level);
-    compare("damage upgrade", damage, printed.damage);
-    compare("health upgrade", health, printed.health);
-    compare("income upgrade", income, printed.income);
-    compare("kills in all", careerKills, printed.careerKills);
-    compare("colour worn", colour, printed.colour);
-    compare("headgear worn", headgear, printed.headgear);
-    if (owned != printed.owned) {
-        auto list = [](const std::vector<int32_t>& v) {
-            std::string t;
-            for (int32_t id : v) t += (t.empty() ? "" : " ") + std::to_string(id);
-            return "[" + t + "]";
-        };
-        out.push_back("items owned: saved " + list(owned) + ", printed " + list(printed.owned));
-    }
-    return out;
-}
-
-Progress ReadProgress(sk::World& world) {
-    auto value = [&](const char* name) {
-        auto* v = world.assets().Find<game::IntValue>(name);
-        return v ? v->Value : 0;
-    };
-    Progress p;
-    p.coins = value(host::names::kCoins);
-    p.level = value(host::names::kPlayerLevel);
-    p.damage = value(host::names::kDamageLevel);
-    p.health = value(host::names::kHealthLevel);
-    p.income = value(host::names::kMoneyLevel);
-    p.careerKills = value(host::names::kCareerKills);
-    p.colour = value(host::names::kSelectedColor);
-    p.headgear = value(host::names::kSelectedHeadgear);
-    if (auto* items = world.assets().Find<game::UnlockedItemsScriptable>(host::names::kUnlockedItems)) p.owned = items->UnlockedItems;
-    return p;
-}
-
-std::optional<Progress> ReadSavedProgress(const fs::path& dataFolder, const fs::path& contentRoot, std::string* error) {
-    ScratchFolder copy;
-    std::error_code ec;
-    const fs::path store = dataFolder / sk::kPreferencesFile;
-    if (copy.path.empty() || !fs::exists(store)) {
-        *error = "no save store at " + store.string();
-        return std::nullopt;
-    }
-    for (const char* suffix : {"", "-wal"}) {
-        const fs::path from = store.string() + suffix;
-        if (fs::exists(from)) fs::copy_file(from, copy.path / (sk::kPreferencesFile + std::string(suffix)), ec);
-        if (ec) {
-            *error = "cannot copy " + from.string() + ": " + ec.message();
-            return std::nullopt;
-        }
-    }
-    auto preferences = sk::Preferences::Open(copy.path / sk::kPreferencesFile, error);
-    if (!preferences) return std::nullopt;
-    // The game's own start: its content, and the scene whose save store loads the record.
-    sk::World world;
-    world.MakeCurrent();
-    world.setPreferences(preferences.get());
-    sk::WallClock::Install(world, sk::WallClock::Source::Simulated);
-    sk::Content content(contentRoot);
-    if (!content.Load(world)) {
-        *error = "the content has problems";
-        return std::nullopt;
-    }
-    world.scenes().LoadScene(0);
-    return ReadProgress(world);
-}
 
 }  // namespace skyknock

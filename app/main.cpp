@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/game_session.h"
 #include "app/simulator/simulate.h"
+#include "game/host/screen_catalog.h"
 #include "pilots/pilot_catalog.h"
 
 namespace {
@@ -74,9 +76,11 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.window.screenshot,
                    "Write the last frame as PNG (offscreen: after --frames; a window: when it closes)");
     cli.add_option("--screen", options.screen,
-                   "Show one screen with sample progress: consent, start, hud, pause, round-end, board, settings, win, "
-                   "win-ground, unlock, weapons or shop "
-                   "(with --offscreen --screenshot FILE, its picture)");
+                   "Show one screen with sample progress: " + host::ScreenCatalog::Listed() +
+                       " (with --offscreen --screenshot FILE, its picture)");
+    bool listScreens = false;
+    cli.add_flag("--list-screens", listScreens,
+                 "List the screens --screen shows, one a line with what its picture shows, and exit");
     std::string pilotNames;
     for (const std::string& n : pilots::PilotNames()) pilotNames += (pilotNames.empty() ? "" : ", ") + n;
     std::string pilot;
@@ -103,6 +107,10 @@ int main(int argc, char** argv) {
     cli.add_option("--make-icons", options.makeIcons,
                    "Photograph every shop model into DIR as square PNG icons (offscreen), and exit");
     CLI11_PARSE(cli, argc, argv);
+    if (listScreens) {
+        for (const host::ScreenEntry& s : host::ScreenCatalog::All()) std::printf("%s\t%s\n", s.name.c_str(), s.caption.c_str());
+        return 0;
+    }
     options.seedGiven = seed->count() > 0;
     if (wiringOption->count() > 0) options.wiring = wiring;
     options.autoplay = autoplay->count() > 0;

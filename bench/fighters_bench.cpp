@@ -12,6 +12,7 @@
 
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
+#include "game/host/round_watcher.h"
 #include "pilots/autopilot.h"
 #include "tests/support/allocations/allocation_count.h"
 #include "engine/core/content.h"
@@ -23,7 +24,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
-#include "game/core/value_assets.h"
 
 namespace fighters_bench {
 
@@ -50,7 +50,6 @@ struct Round {
     std::unique_ptr<sk::Content> content;
     std::unique_ptr<pilots::Autopilot> pilot;
     host::PilotSeat seat;
-    game::BoolValue* over = nullptr;
     int extra = 0;
     int rounds = 0;
 
@@ -63,7 +62,6 @@ struct Round {
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
         sk::RenderSystem::Install(world);
-        over = world.assets().Find<game::BoolValue>(host::names::kGameOver);
         begin();
     }
 
@@ -79,7 +77,7 @@ struct Round {
     void Frame() {
         seat.Play(world, *pilot);
         world.Step(kFrame);
-        if (over && over->Value) {
+        if (host::RoundWatcher::Over(world)) {
             seat.Release(world);
             begin();
         }

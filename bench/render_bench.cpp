@@ -10,11 +10,11 @@
 
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
+#include "game/host/round_watcher.h"
 #include "pilots/autopilot.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input_system.h"
-#include "game/core/value_assets.h"
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -171,14 +171,13 @@ struct GameFrame {
             world.Instantiate(world.assets().FindTemplate(host::names::kOpponentTemplate), fighters_bench::ExtraSpawn(i),
                               Quaternion(1, 0, 0, 0));
         pilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight, 7);
-        over = world.assets().Find<game::BoolValue>(host::names::kGameOver);
-        for (int i = 0; i < 240 && !(over && over->Value); ++i) {
+        for (int i = 0; i < 240 && !host::RoundWatcher::Over(world); ++i) {
             seat.Play(world, *pilot);
             world.Step(1.0f / 60);
             display()->Swap();
             renderer->device()->Finish();
         }
-        ok = !(over && over->Value);
+        ok = !host::RoundWatcher::Over(world);
     }
 
     void Draw() {
@@ -195,7 +194,7 @@ struct GameFrame {
         world.Step(1.0f / 60);
         display()->Swap();
         renderer->device()->Finish();
-        if (over && over->Value) {
+        if (host::RoundWatcher::Over(world)) {
             seat.Release(world);
             world.scenes().LoadScene(0);
             world.Step(1.0f / 60);
@@ -205,7 +204,6 @@ struct GameFrame {
             pilot = std::make_unique<pilots::Autopilot>(pilots::Autopilot::Plan::Fight, 7 + ++restarts);
         }
     }
-    game::BoolValue* over = nullptr;
     int restarts = 0;
 };
 

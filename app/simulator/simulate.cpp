@@ -19,29 +19,23 @@
 
 #include <unistd.h>
 
+#include "game/host/boot.h"
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
+#include "game/host/progress.h"
+#include "game/host/round_watcher.h"
 #include "pilots/pilot_catalog.h"
 #include "app/game_session.h"
 #include "app/simulator/run_pool.h"
 #include "app/simulator/sim_chart.h"
 #include "app/simulator/sim_study.h"
 #include "app/window_app.h"
-#include "engine/core/callback_list.h"
 #include "engine/core/content.h"
-#include "engine/core/data_folder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
-#include "engine/core/preferences.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
-#include "engine/services/wall_clock.h"
-#include "game/combat/health_handler.h"
-#include "game/core/game_event.h"
-#include "game/core/value_assets.h"
-#include "game/match/knockout_data_handler.h"
-#include "game/match/levle_loader.h"
 
 namespace skyknock::sim {
 
@@ -56,136 +50,90 @@ constexpr double kStartLimit = 60;
 // A round's end screens not pressed through in this much game time are left by starting anew.
 constexpr double kScreensLimit = 60;
 
-// A data folder for one run, removed with it.
-struct RunFolder {
-    RunFolder() {
-        std::string pattern = (fs::temp_directory_path() / "skyknock-simulate-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    fs::path path;
-};
-
-int ValueOf(sk::World& world, const char* name) {
-    auto* v = world.assets().Find<game::IntValue>(name);
-    return v ? v->Value : 0;
-}
-
 // One new player's run of rounds, in a world of its own. Calls `report` after each round.
 struct Run {
-    // The folder outlives the store, the store the world that saves to it.
-    RunFolder folder;
-    std::unique_ptr<sk::Preferences> preferences;
-    sk::World world;
-    std::unique_ptr<sk::Content> content;
+    // A fresh temporary data folder: a new player.
+    host::Boot boot;
     double stepped = 0;
     // The player's hand on the screens, for the whole run: it remembers the shop's prices.
     std::unique_ptr<pilots::ScreenHand> hand;
     host::PilotSeat seat;
 
+    sk::World& world() { return boot.world(); }
+
     bool Open(const SimulateOptions& options, const fs::path& contentRoot, uint64_t seed, std::string* error) {
-        if (folder.path.empty()) {
-            *error = "cannot make a temporary data folder";
+        if (!boot.UseTemporaryDataFolder(error)) return false;
+        host::BootSettings settings;
+        settings.content = contentRoot;
+        settings.seed = seed;
+        settings.beforeFirstScene = [&](sk::World& w, std::string* e) { return ApplyOverrides(w, options.overrides, e); };
+        if (!boot.Start(settings, error)) {
+            if (!boot.problems().empty()) *error += " (first: " + boot.problems().front() + ")";
             return false;
         }
-        preferences = sk::Preferences::Open(folder.path / sk::kPreferencesFile, error);
-        if (!preferences) return false;
-        world.MakeCurrent();
-        world.setPreferences(preferences.get());
-        world.random().InitState(seed);
-        sk::WallClock::Install(world, sk::WallClock::Source::Simulated);
-        content = std::make_unique<sk::Content>(contentRoot);
-        if (!content->Load(world)) {
-            *error = "the content has problems; run skyknock --check-content for the full list";
-            if (!content->errors().empty()) *error += " (first: " + content->errors().front().toString() + ")";
-            return false;
-        }
-        if (!ApplyOverrides(world, options.overrides, error)) return false;
         hand = std::make_unique<pilots::ScreenHand>(options.spending);
-        world.scenes().LoadScene(0);
-        InstallHeadlessPresentation(world);
+        InstallHeadlessPresentation(world());
         return true;
     }
 
     void Step() {
-        world.Step(kDt);
+        world().Step(kDt);
         stepped += kDt;
     }
 
-    bool boardBusy() {
-        for (auto* board : world.FindObjectsOfType<game::KnockoutDataHandler>())
-            if (board->resultPending()) return true;
-        return false;
-    }
-
-    std::string arena() {
-        for (auto* loader : world.FindObjectsOfType<game::LevleLoader>())
-            if (sk::GameObject* placed = loader->placedLevel()) return placed->name();
-        return {};
-    }
-
-    RoundResult PlayRound(const std::string& pilotName, int index, int roundNumber, uint64_t seed, double cap) {
-        using game::GameEvent;
-        RoundResult r;
+    // False, with `error` set, when the round cannot be followed.
+    bool PlayRound(const std::string& pilotName, int index, int roundNumber, uint64_t seed, double cap, RoundResult& r,
+                   std::string* error) {
+        r = {};
         r.run = index;
         r.round = roundNumber;
-        r.level = ValueOf(world, host::names::kPlayerLevel);
-        r.onboarding = ValueOf(world, host::names::kOnboarding) == 0;
-        int coinsBefore = ValueOf(world, host::names::kCoins);
-        enum class End { None, Won, Lost, Knockout } end = End::None;
-        std::vector<sk::Connection> hooks;
-        auto hook = [&](const char* name, auto fn) {
-            if (auto* e = world.assets().Find<GameEvent>(name)) hooks.push_back(e->OnRaise.Add(fn));
-        };
-        hook(host::names::kOnRoundLost, [&] { end = End::Lost; });
-        hook(host::names::kOnRoundFinished, [&] { if (end == End::None) end = End::Won; });
-        hook(host::names::kOnGameWonKnockoutVictory, [&] { end = End::Knockout; });
-        hook(host::names::kOnPlayerKilledAi, [&] { ++r.kills; });
-        auto* started = world.assets().Find<game::BoolValue>(host::names::kGameStarted);
+        r.level = host::ReadProgress(world()).level;
+        r.onboarding = host::InOnboarding(world());
+        int coinsBefore = host::ReadProgress(world()).coins;
+        host::RoundWatcher watcher;
+        if (!watcher.Watch(world(), error)) return false;
+        using End = host::RoundWatcher::End;
 
         const std::unique_ptr<host::Pilot> pilot = pilots::MakePilot(pilotName, seed, *hand);
-        sk::Ref<sk::GameObject> scene = world.Find(host::names::kGameCanvas);  // this round's game scene
+        sk::Ref<sk::GameObject> scene = world().Find(host::names::kGameCanvas);  // this round's game scene
         double startedAt = -1;
-        const double begun = world.clock().frameTime;
+        const double begun = world().clock().frameTime;
         bool capped = false;
-        while (end == End::None) {
-            seat.Play(world, *pilot);
+        while (!watcher.ended()) {
+            seat.Play(world(), *pilot);
             Step();
-            const double now = world.clock().frameTime;
-            if (startedAt < 0 && started && started->Value) {
+            const double now = world().clock().frameTime;
+            if (startedAt < 0 && watcher.started()) {
                 startedAt = now;
-                r.arena = arena();
-                coinsBefore = ValueOf(world, host::names::kCoins);  // after the start screen's spending
+                r.arena = host::RoundWatcher::Arena(world());
+                coinsBefore = host::ReadProgress(world()).coins;  // after the start screen's spending
             }
             if ((startedAt >= 0 && now - startedAt >= cap) || (startedAt < 0 && now - begun >= kStartLimit)) {
                 capped = true;
                 break;
             }
         }
-        r.seconds = capped ? cap : world.clock().frameTime - startedAt;
-        if (r.arena.empty()) r.arena = arena();
+        r.seconds = capped ? cap : world().clock().frameTime - startedAt;
+        if (r.arena.empty()) r.arena = host::RoundWatcher::Arena(world());
+        const End end = watcher.end();
         r.outcome = capped ? Outcome::Capped : end == End::Lost ? Outcome::Lost : Outcome::Won;
-        r.knockout = end == End::Knockout && !r.onboarding;
+        r.knockout = end == End::KnockoutVictory && !r.onboarding;
         r.deaths = end == End::Lost ? 1 : 0;
-        for (auto* fighter : world.FindObjectsOfType<game::HealthHandler>()) {
-            if (fighter->PlayerAi()) r.healthLeft = std::max(0, fighter->Health());
-            else r.damageDealt += fighter->startHealth() - std::max(0, fighter->Health());
-        }
+        const host::RoundWatcher::Fighters fighters = host::RoundWatcher::Tally(world());
+        r.healthLeft = fighters.playerHealth;
+        r.damageDealt = fighters.damageDealt;
         // The pilot presses on through the end screens (the board, the win scene, an ad) to the
         // next start screen, as a person would.
-        const double ended = world.clock().frameTime;
-        while (!capped && scene && world.clock().frameTime - ended < kScreensLimit) seat.Play(world, *pilot), Step();
-        hooks.clear();
-        r.coins = ValueOf(world, host::names::kCoins) - coinsBefore;
-        r.damageLevel = ValueOf(world, host::names::kDamageLevel);
-        r.healthLevel = ValueOf(world, host::names::kHealthLevel);
-        r.moneyLevel = ValueOf(world, host::names::kMoneyLevel);
-        seat.Release(world);
+        const double ended = world().clock().frameTime;
+        while (!capped && scene && world().clock().frameTime - ended < kScreensLimit) seat.Play(world(), *pilot), Step();
+        r.kills = watcher.kills();  // knock-outs heard on the end screens too
+        watcher.Stop();
+        const host::Progress after = host::ReadProgress(world());
+        r.coins = after.coins - coinsBefore;
+        r.damageLevel = after.damage;
+        r.healthLevel = after.health;
+        r.moneyLevel = after.income;
+        seat.Release(world());
         // A capped round, or end screens nobody could press through, are left by starting anew.
         if (scene && !capped) {
             std::string shown;
@@ -194,10 +142,10 @@ struct Run {
                            index, roundNumber, kScreensLimit, shown.empty() ? "no button" : shown);
         }
         if (scene) {
-            world.scenes().LoadScene(0);
+            world().scenes().LoadScene(0);
             Step();
         }
-        return r;
+        return true;
     }
 };
 
@@ -212,7 +160,12 @@ int PlayRun(const SimulateOptions& options, const fs::path& contentRoot, int32_t
         return 1;
     }
     for (int round = 1; round <= options.rounds; ++round) {
-        const RoundResult r = run->PlayRound(options.pilot, index, round, seed * 1000003u + static_cast<uint64_t>(round), options.capSeconds);
+        RoundResult r;
+        if (!run->PlayRound(options.pilot, index, round, seed * 1000003u + static_cast<uint64_t>(round), options.capSeconds,
+                            r, &error)) {
+            WriteAll(out, Json{{"failed", index}, {"error", error}}.dump() + "\n");
+            return 1;
+        }
         if (!WriteAll(out, ToJson(r).dump() + "\n")) return 1;
     }
     if (!WriteAll(out, Json{{"done", index}, {"simulated", run->stepped}}.dump() + "\n")) return 1;
@@ -465,12 +418,14 @@ int SimulateMain(int argc, char** argv) {
     }
     // Unknown assets and fields are refused before any worker starts.
     if (!options.overrides.empty()) {
-        sk::World world;
-        sk::Content content(FindContent(options.contentDir));
         sk::log::SetMinimumLevel(sk::LogLevel::Error);
-        if (!content.Load(world)) return Refuse("the content has problems; run skyknock --check-content");
+        host::Boot boot;
+        host::BootSettings settings;
+        settings.content = FindContent(options.contentDir);
+        settings.beforeFirstScene = [&](sk::World& w, std::string* e) { return ApplyOverrides(w, options.overrides, e); };
+        settings.firstScene = false;
         std::string error;
-        if (!ApplyOverrides(world, options.overrides, &error)) return Refuse(error);
+        if (!boot.Start(settings, &error)) return Refuse(error);
     }
     if (checkOnly) return 0;
 

@@ -7,12 +7,10 @@
 // Each list is an X-macro: X(Identifier, "name", ...). The identifiers become constants
 // (host::names::kCoins), the lists feed the check.
 
-// Data assets: identifier, asset type.
+// Data assets: identifier, asset type. (The round's end and knock-outs are heard through the
+// referee's and the fighter's own references: RoundWatcher.)
 #define SK_HOST_ASSET_NAMES(X)                         \
-    X(OnRoundLost, game::GameEvent)                    \
-    X(OnRoundFinished, game::GameEvent)                \
     X(OnGameWonKnockoutVictory, game::GameEvent)       \
-    X(OnPlayerKilledAi, game::GameEvent)               \
     X(OnPopupRequested, game::GameEvent)               \
     X(OnSaveRequested, game::GameEvent)                \
     X(OnGameStarted, game::GameEvent)                  \
@@ -51,6 +49,7 @@
 #define SK_HOST_TEMPLATE_NAMES(X)                             \
     X(IconStudio, "shop/IconStudio", "")                      \
     X(StudioModels, "shop/IconStudio", "Models")              \
+    X(FighterTemplate, "fighters/Fighter", "")                \
     X(FighterChest, "fighters/Fighter", "Pelvis/Chest")       \
     X(OpponentTemplate, "ai/Opponent", "")                    \
     X(FirstArena, "arenas/Arena01", "")                       \

@@ -5,12 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "engine/core/content.h"
-#include "engine/core/preferences.h"
-#include "engine/core/scene_manager.h"
-#include "engine/core/world.h"
-#include "game/core/value_assets.h"
-#include "game/economy/unlocked_items_scriptable.h"
+#include "game/host/progress.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/shipped/program.h"
 #include "tests/support/temp_dir.h"
@@ -43,21 +38,12 @@ std::string LineStarting(const std::string& output, const std::string& start) {
 // What the game loads from the folder when it starts there: the store, the content, scene 0.
 Printed Saved(const std::filesystem::path& folder) {
     std::string error;
-    auto prefs = sk::Preferences::Open(folder / sk::kPreferencesFile, &error);
-    EXPECT_NE(prefs, nullptr) << error;
+    const auto saved = host::ReadSavedProgress(folder, game::testing::ShippedContentRoot(), &error);
+    EXPECT_TRUE(saved.has_value()) << error;
     Printed p;
-    if (!prefs) return p;
-    sk::World world;
-    world.MakeCurrent();
-    world.setPreferences(prefs.get());
-    sk::Content content(game::testing::ShippedContentRoot());
-    EXPECT_TRUE(content.Load(world));
-    world.scenes().LoadScene(0);
-    auto value = [&](const char* name) { return world.assets().Find<game::IntValue>(name)->Value; };
-    p = {value("Coins"),       value("PlayerLevel"),   value("DamageLevel"),
-         value("HealthLevel"), value("MoneyLevel"),
-         static_cast<int>(world.assets().Find<game::UnlockedItemsScriptable>("UnlockedItems")->UnlockedItems.size()),
-         value("SelectedColor"), value("SelectedHeadgear")};
+    if (!saved) return p;
+    p = {saved->coins,  saved->level,  saved->damage, saved->health, saved->income, static_cast<int>(saved->owned.size()),
+         saved->colour, saved->headgear};
     return p;
 }
 

@@ -79,7 +79,7 @@ TEST(SimulateCommand, APilotIsChosenByNameAndTheDefaultIsTheAutopilot) {
 }
 
 TEST(SimulateCommand, ContentWithoutAnAssetTheSimulatorReadsIsRefusedBeforeItPlays) {
-    // The round's end heard under another name: nothing would end a round, every one capped.
+    // The coins kept under another name: every round would read as paying nothing.
     sk::testing::TempDir dir;
     const std::filesystem::path copy = dir / "content";
     std::filesystem::copy(std::getenv("SKYKNOCK_CONTENT") ? std::getenv("SKYKNOCK_CONTENT") : "content", copy,
@@ -90,13 +90,13 @@ TEST(SimulateCommand, ContentWithoutAnAssetTheSimulatorReadsIsRefusedBeforeItPla
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
         // As a value (its definition and the references), not the field of that name.
-        for (size_t at = 0; (at = text.find(": \"OnRoundLost\"", at)) != std::string::npos; at += 15)
-            text.replace(at, 15, ": \"OnRoundGone\"");
+        for (size_t at = 0; (at = text.find(": \"Coins\"", at)) != std::string::npos; at += 9)
+            text.replace(at, 9, ": \"Money\"");
         std::ofstream(entry.path()) << text;
     }
     const auto run = sk::testing::RunSkyknock("simulate --quiet --runs 1 --rounds 1 --content " + copy.string());
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("\"OnRoundLost\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"Coins\""), std::string::npos) << run.output;
 }
 
 TEST(SimulateCommand, AnOverrideReachesThePlay) {

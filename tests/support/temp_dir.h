@@ -1,20 +1,16 @@
 #pragma once
-#include <filesystem>
-#include <string>
+#include <stdexcept>
+
+#include "engine/core/temp_folder.h"
 
 namespace sk::testing {
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class TempDir {
+// The game's temporary folder, made or the test stops: a test never writes beside it.
+class TempDir : public sk::TempFolder {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : TempFolder("skyknock-test") {
+        if (!made()) throw std::runtime_error("no temporary folder could be made");
+    }
 };
 
 }  // namespace sk::testing

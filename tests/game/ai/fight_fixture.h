@@ -10,7 +10,6 @@
 
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -22,6 +21,7 @@
 #include "game/core/contracts.h"
 #include "game/core/value_assets.h"
 #include "game/match/enemy_spawner.h"
+#include "tests/game/match/shipped_fixture.h"
 
 namespace game::testing {
 
@@ -30,15 +30,17 @@ protected:
     static constexpr float kFrame = 1.0f / 60;
 
     void SetUp() override {
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<sk::Content>(root ? root : "content");
-        ASSERT_TRUE(content->Load(world)) << content->errors().front().toString();
-        sk::InputSystem::Install(world);
-        sk::UiSystem::Install(world);
-        // Past onboarding, so the spawner sends a full round of three; they go by the names
-        // the tests use, in the order they came.
-        world.assets().Find<IntValue>("Onboarding")->Value = 1;
-        world.scenes().LoadScene(0);
+        host::BootSettings settings;
+        settings.beforeFirstScene = [](sk::World& w, std::string*) {
+            sk::InputSystem::Install(w);
+            sk::UiSystem::Install(w);
+            // Past onboarding, so the spawner sends a full round of three; they go by the names
+            // the tests use, in the order they came.
+            w.assets().Find<IntValue>("Onboarding")->Value = 1;
+            return true;
+        };
+        content = BootShipped(world, settings);
+        ASSERT_NE(content, nullptr);
         world.RunSeconds(0.1f, kFrame);
         auto* spawner = world.FindObjectOfType<EnemySpawner>();
         ASSERT_NE(spawner, nullptr);

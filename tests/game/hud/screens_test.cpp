@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <set>
 
-#include "app/screen_stage.h"
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input_system.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "game/host/screen_catalog.h"
+#include "game/host/screen_stage.h"
 #include "tests/engine/render/gpu_display.h"
 #include "tests/game/core/core_fixture.h"
 #include "tests/game/match/shipped_fixture.h"
@@ -32,12 +33,11 @@ TEST_P(Screens, DrawsItsMainTexts) {
     SK_REQUIRE_GPU_RENDERER(*world, kWidth, kHeight, renderer);
     sk::InputSystem::Install(*world);
     sk::UiSystem::Install(*world);
-    sk::Content content(ContentRoot());
-    ASSERT_TRUE(content.Load(*world)) << content.errors()[0].toString();
-    world->scenes().LoadScene(0);
-    skyknock::ScreenStage stage(name);
+    const auto content = BootShipped(*world);
+    ASSERT_NE(content, nullptr);
+    host::ScreenStage stage(name);
     ASSERT_TRUE(stage.known());
-    for (int i = 0; i < skyknock::ScreenStage::kFrames; ++i) {
+    for (int i = 0; i < host::ScreenStage::kFrames; ++i) {
         stage.Update(*world);
         world->Step(1.0f / 60);
     }
@@ -56,11 +56,11 @@ TEST_P(Screens, DrawsItsMainTexts) {
     std::vector<std::string> shown;
     for (sk::Text* t : world->FindObjectsOfType<sk::Text>())
         if (t->isActiveAndEnabled() && t->picture().width() > 0) shown.push_back(t->text);
-    for (const std::string& expected : skyknock::MainTexts(name))
+    for (const std::string& expected : host::ScreenCatalog::Find(name)->mainTexts)
         EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << name << ": \"" << expected << "\" not drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, Screens, ::testing::ValuesIn(skyknock::ScreenNames()),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, Screens, ::testing::ValuesIn(host::ScreenCatalog::Names()),
                          [](const ::testing::TestParamInfo<std::string>& p) {
                              std::string n = p.param;
                              std::erase(n, '-');

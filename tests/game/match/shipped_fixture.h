@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/content.h"
-#include "engine/core/scene_manager.h"
+#include "game/host/boot.h"
 #include "tests/game/core/core_fixture.h"
 
 namespace game::testing {
@@ -15,13 +17,23 @@ inline std::filesystem::path ContentRoot() {
     return env ? env : "content";
 }
 
+// The shipped content and its first scene in `world`, as the game boots; null (and a failure
+// naming the first problem) when it cannot be loaded.
+inline std::unique_ptr<sk::Content> BootShipped(sk::World& world, host::BootSettings settings = {}) {
+    settings.content = ContentRoot();
+    std::vector<std::string> problems;
+    std::string error;
+    auto content = host::Boot::LoadInto(world, settings, &problems, &error);
+    EXPECT_NE(content, nullptr) << error << (problems.empty() ? "" : ": " + problems.front());
+    return content;
+}
+
 class ShippedGame : public CoreWorld {
 protected:
     // Loads the content and the game scene, and plays a few frames.
     void Run(int frames = 3) {
-        content = std::make_unique<sk::Content>(ContentRoot());
-        ASSERT_TRUE(content->Load(*world)) << (content->errors().empty() ? "" : content->errors()[0].toString());
-        world->scenes().LoadScene(0);
+        content = BootShipped(*world);
+        ASSERT_NE(content, nullptr);
         world->RunFrames(frames);
     }
     void Restart(int frames = 3) {

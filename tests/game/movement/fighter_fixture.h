@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/game/match/shipped_fixture.h"
 
 namespace game::testing {
 
@@ -27,9 +28,10 @@ protected:
     }
 
     void LoadContent() {
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<sk::Content>(root ? root : "content");
-        ASSERT_TRUE(content->Load(world)) << content->errors().front().toString();
+        host::BootSettings settings;
+        settings.firstScene = false;  // the fighter alone in an arena of its own
+        content = BootShipped(world, settings);
+        ASSERT_NE(content, nullptr);
     }
 
     sk::GameObject* Spawn(sk::Vector3 at) {

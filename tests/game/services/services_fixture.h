@@ -10,20 +10,17 @@
 
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "game/services/persistent_data.h"
 #include "game/services/toggle_controller.h"
 #include "tests/game/core/core_fixture.h"
+#include "tests/game/match/shipped_fixture.h"
 
 namespace game::testing {
 
-inline std::filesystem::path ShippedContentRoot() {
-    const char* env = std::getenv("SKYKNOCK_CONTENT");
-    return env ? env : "content";
-}
+inline std::filesystem::path ShippedContentRoot() { return ContentRoot(); }
 
 class ShippedServices : public CoreWorld {
 public:
@@ -36,9 +33,8 @@ public:
     }
 
     void Run(int frames = 2) {
-        content = std::make_unique<sk::Content>(ShippedContentRoot());
-        ASSERT_TRUE(content->Load(*world)) << (content->errors().empty() ? "" : content->errors()[0].toString());
-        world->scenes().LoadScene(0);
+        content = BootShipped(*world);
+        ASSERT_NE(content, nullptr);
         world->RunFrames(frames);
     }
     // A new launch of the game on the same data folder.

@@ -1,4 +1,4 @@
-#include "app/shop_tools.h"
+#include "game/host/shop_tools.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "game/economy/make_sprite.h"
 #include "game/economy/screen_panel.h"
 
-namespace skyknock {
+namespace host {
 
 bool OpenScreen(sk::World& world, const std::string& name, std::string& error) {
     std::string object = name + "Screen";
@@ -29,7 +29,7 @@ bool IconMaker::Update(sk::World& world) {
     // A few frames first, so the scene has started and the studio's renderers are in.
     if (++frame_ < 3) return true;
     if (!studio_) {
-        const sk::GameObject* source = world.assets().FindTemplate(host::names::kIconStudio);
+        const sk::GameObject* source = world.assets().FindTemplate(names::kIconStudio);
         if (!source) {
             std::fprintf(stderr, "skyknock: the content has no shop/IconStudio template\n");
             failed_ = done_ = true;
@@ -41,7 +41,7 @@ bool IconMaker::Update(sk::World& world) {
         return true;
     }
     auto* maker = studio_->GetComponentInChildren<game::MakeSprite>();
-    sk::Transform* models = studio_->transform()->Find(host::names::kStudioModels);
+    sk::Transform* models = studio_->transform()->Find(names::kStudioModels);
     if (!maker || !models) {
         failed_ = done_ = true;
         return false;
@@ -71,4 +71,4 @@ bool IconMaker::Update(sk::World& world) {
     return true;
 }
 
-}  // namespace skyknock
+}  // namespace host

@@ -1,17 +1,11 @@
 #pragma once
-// Puts the game on one of its screens with sample progress, for --screen pictures and the
-// tests that look at every screen.
+// Puts the game on one of its screens (ScreenCatalog) with sample progress, for --screen
+// pictures and the tests that look at every screen.
 #include <string>
-#include <vector>
 
 #include "engine/core/world.h"
 
-namespace skyknock {
-
-// The screens, in the order a new player meets them.
-const std::vector<std::string>& ScreenNames();
-// Texts the screen shows when it is right.
-std::vector<std::string> MainTexts(const std::string& screen);
+namespace host {
 
 class ScreenStage {
 public:
@@ -29,4 +23,4 @@ private:
     int frame_ = 0;
 };
 
-}  // namespace skyknock
+}  // namespace host

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-namespace skyknock {
+namespace host {
 
 // Without a key, lists the kept records (key, time kept, coins, level); with one, restores it.
 // Returns the exit code.
 int RestoreProgress(const std::filesystem::path& dataFolder, const std::string& key);
 
-}  // namespace skyknock
+}  // namespace host

@@ -5,7 +5,7 @@
 
 #include "engine/core/world.h"
 
-namespace skyknock {
+namespace host {
 
 // Opens the screen panel named NAME ("shop" opens the object "ShopScreen", "unlock" the object
 // "UnlockScreen"); false, with `error` set, when the game scene has no such screen.
@@ -28,4 +28,4 @@ private:
     bool failed_ = false, done_ = false;
 };
 
-}  // namespace skyknock
+}  // namespace host

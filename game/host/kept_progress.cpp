@@ -1,4 +1,4 @@
-#include "app/kept_progress.h"
+#include "game/host/kept_progress.h"
 
 #include <cstdio>
 #include <ctime>
@@ -7,7 +7,7 @@
 #include "engine/core/preferences.h"
 #include "game/core/kept_records.h"
 
-namespace skyknock {
+namespace host {
 namespace {
 
 std::string When(int64_t seconds) {
@@ -60,4 +60,4 @@ int RestoreProgress(const std::filesystem::path& dataFolder, const std::string& 
     return 0;
 }
 
-}  // namespace skyknock
+}  // namespace host
