@@ -1,10 +1,10 @@
 #pragma once
-// Base of single-instance service components: Instance() creates the instance on demand, on a
-// new object named after the type. It does not look for one already placed in a scene, nor
+// Base of single-instance service components: Instance() creates the world's instance on demand,
+// on a new object named after the type. It does not look for one already placed in a scene, nor
 // carry it over scene loads; deriving classes do that where they need it.
 #include "engine/core/game_object.h"
-#include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "game/core/per_world.h"
 
 namespace game {
 
@@ -15,22 +15,20 @@ public:
     using Super = sk::Component;
     static const sk::TypeInfo& StaticType() { return sk::Component::StaticType(); }
 
+    // The current world's instance: two games in one process each have their own.
     static T* Instance() {
-        // The weak handle clears itself when the instance is destroyed.
         if (T* existing = instance_.get(); existing && !existing->destroyRequested()) return existing;
         sk::World& world = sk::World::Current();
-        T* created = nullptr;
         {
             // Stored before it wakes, so an Awake that asks for Instance() finds itself.
             sk::World::WakeBatch batch(world);
-            created = world.CreateGameObject(T::kTypeName)->template AddComponent<T>();
-            instance_ = created;
+            instance_ = world.CreateGameObject(T::kTypeName)->template AddComponent<T>();
         }
         return instance_.get();
     }
 
 private:
-    inline static sk::Ref<T> instance_;
+    inline static PerWorld<T> instance_;
 };
 
 }  // namespace game

@@ -17,7 +17,7 @@ SK_REFLECT(AdsManager) {
     SK_METHODS(InitEverything, ShowInterstitial, OnAdClosed);
 }
 
-sk::Ref<AdsManager> AdsManager::Instance;
+PerWorld<AdsManager> AdsManager::Instance;
 
 void AdsManager::Start() {
     if (!Instance) {

@@ -15,7 +15,7 @@ class AdsManager : public Singleton<AdsManager> {
     SK_OBJECT(AdsManager, Singleton<AdsManager>)
 public:
     // Its own instance: the first manager to start, carried over scene loads.
-    static sk::Ref<AdsManager> Instance;
+    static PerWorld<AdsManager> Instance;  // the world's
 
     sk::Ref<PersistentData> data;
     std::function<void()> rewardAction;

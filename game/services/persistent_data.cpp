@@ -18,7 +18,7 @@ SK_REFLECT(PersistentData) {
     SK_METHODS(Load, Save, SaveHasAccepted, SavePersonal, SaveNonPersonal, SaveAnalyticsOn, SaveAnalyticsOff);
 }
 
-sk::Ref<PersistentData> PersistentData::Instance;
+PerWorld<PersistentData> PersistentData::Instance;
 
 void PersistentData::Awake() {
     if (!Instance) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/core/per_world.h"
 #include "game/services/player_data.h"
 
 namespace sk {
@@ -24,7 +25,7 @@ constexpr const char* kConsentManagerName = "GDPRManager";
 class PersistentData : public sk::Component {
     SK_OBJECT(PersistentData, sk::Component)
 public:
-    static sk::Ref<PersistentData> Instance;
+    static PerWorld<PersistentData> Instance;  // the world's
 
     sk::Ref<sk::Canvas> canvas;
     bool hasAccepted = false;
