@@ -15,6 +15,15 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 namespace sk {
+
+// One line as the captures alive when it was written share it.
+struct CapturedLine {
+    LogLine line;
+    bool forTerminal = false;  // would have shown there, had no capture held it
+    bool expected = false;     // a capture looked for it
+    size_t holders = 0;        // captures still holding it
+};
+
 namespace {
 
 // One mutex guards the capture list and every capture's lines, so a capture can be read
@@ -164,14 +173,23 @@ void WriteLine(LogLevel level, std::string_view text, bool diagnostic) {
         cut += " [... " + std::to_string(text.size() - keep) + " more bytes left out]";
         text = cut;
     }
-    {
-        std::lock_guard lock(CaptureMutex());
-        for (LogCapture* capture : Captures()) capture->Record(level, text);
-    }
     const LogLevel terminal = Minimum().load(std::memory_order_relaxed);
     // A diagnostic reaches the terminal and the file as an info line would.
     const LogLevel filterAs = diagnostic ? LogLevel::Info : level;
-    if (filterAs >= terminal && !Quiet().load(std::memory_order_relaxed)) Logger().log(ToSpdlog(level), text);
+    const bool forTerminal = filterAs >= terminal && !Quiet().load(std::memory_order_relaxed);
+    bool held = false;
+    {
+        std::lock_guard lock(CaptureMutex());
+        if (!Captures().empty()) {
+            auto line = std::make_shared<CapturedLine>();
+            line->line = {level, std::string(text)};
+            line->forTerminal = forTerminal;
+            line->holders = Captures().size();
+            for (LogCapture* capture : Captures()) capture->lines_.push_back(line);
+            held = true;
+        }
+    }
+    if (forTerminal && !held) Logger().log(ToSpdlog(level), text);
     if (filterAs >= std::min(terminal, LogLevel::Info)) {
         if (auto file = CurrentFileLogger()) {
             if (diagnostic) file->log(ToSpdlog(level), "(diagnostic) {}", text);
@@ -235,34 +253,56 @@ LogCapture::~LogCapture() {
     std::lock_guard lock(CaptureMutex());
     auto& captures = Captures();
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+    release();
 }
 
-void LogCapture::Record(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
+// Under the capture mutex: lets go of every line; those that no capture looked for and that the
+// terminal would have shown go there now that nobody holds them.
+void LogCapture::release() {
+    for (const auto& held : lines_)
+        if (--held->holders == 0 && held->forTerminal && !held->expected)
+            Logger().log(ToSpdlog(held->line.level), held->line.text);
+    lines_.clear();
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard lock(CaptureMutex());
-    return lines_;
+    std::vector<LogLine> out;
+    out.reserve(lines_.size());
+    for (const auto& held : lines_) {
+        held->expected = true;
+        out.push_back(held->line);
+    }
+    return out;
 }
 
 bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(CaptureMutex());
-    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& line) {
-        return line.level == level && line.text.find(text) != std::string::npos;
-    });
+    bool found = false;
+    for (const auto& held : lines_)
+        if (held->line.level == level && held->line.text.find(text) != std::string::npos) {
+            held->expected = true;
+            found = true;
+        }
+    return found;
 }
 
 size_t LogCapture::Count(std::string_view text) const {
     std::lock_guard lock(CaptureMutex());
-    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) {
-        return line.text.find(text) != std::string::npos;
-    }));
+    size_t n = 0;
+    for (const auto& held : lines_)
+        if (held->line.text.find(text) != std::string::npos) {
+            held->expected = true;
+            ++n;
+        }
+    return n;
 }
 
 void LogCapture::Clear() {
     std::lock_guard lock(CaptureMutex());
-    lines_.clear();
+    release();
 }
 
 }  // namespace sk

@@ -2,6 +2,7 @@
 // The one log of the engine and the game. Lines go to stderr and, once opened, to a log file;
 // tests capture them to check the diagnostic texts players never see.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,8 +81,14 @@ struct LogLine {
     std::string text;
 };
 
+struct CapturedLine;
+
 // While alive, records every line written from any thread. Captures nest: each live capture
 // sees every line written during its lifetime.
+//
+// A captured line is held back from the terminal: a line a capture looks for (Contains, Count,
+// lines) was expected and never shows there; one that no capture looked for reaches it when the
+// last capture holding it goes (or is cleared), so a test's unexpected fault still stands out.
 class LogCapture {
 public:
     LogCapture();
@@ -98,9 +105,9 @@ public:
 
 private:
     friend void WriteLine(LogLevel, std::string_view, bool);
-    void Record(LogLevel level, std::string_view text);
+    void release();
 
-    std::vector<LogLine> lines_;
+    std::vector<std::shared_ptr<CapturedLine>> lines_;
 };
 
 }  // namespace sk

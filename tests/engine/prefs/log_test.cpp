@@ -63,6 +63,33 @@ TEST(Log, CapturesNestAndSeeLinesBelowTheMinimumLevel) {
     EXPECT_EQ(lines[2].text, "third");
 }
 
+// A line a test looks for was expected and stays off the terminal; one that no capture looked
+// for still reaches it, once, when the last capture holding it goes.
+TEST(Log, AnExpectedLineStaysOffTheTerminalAndAnUnexpectedOneStillShows) {
+    const LogLevel before = log::MinimumLevel();
+    log::SetMinimumLevel(LogLevel::Warning);
+    ::testing::internal::CaptureStderr();
+    std::string whileHeld;
+    {
+        LogCapture outer;
+        {
+            LogCapture inner;
+            log::Error("save record damaged");
+            log::Error("gun list empty");
+            log::Warning("seen by the outer capture only");
+            log::Info("below the terminal's level");
+            EXPECT_TRUE(inner.Contains(LogLevel::Error, "record damaged"));
+        }
+        EXPECT_TRUE(outer.Contains("outer capture only"));
+        whileHeld = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
+    }
+    const std::string after = ::testing::internal::GetCapturedStderr();
+    log::SetMinimumLevel(before);
+    EXPECT_EQ(whileHeld, "") << "held while a capture holds them";
+    EXPECT_EQ(after, "[error] gun list empty\n");
+}
+
 TEST(Log, NothingIsRecordedOnceTheCaptureIsGone) {
     auto capture = std::make_unique<LogCapture>();
     log::Info("while alive");
@@ -119,8 +146,8 @@ TEST(Log, DiagnosticsKeepTheErrorLevelButReachTheTerminalOnlyWithEveryLine) {
     const LogLevel before = log::MinimumLevel();
     const auto file = std::filesystem::temp_directory_path() / ("skyknock-log-test-" + std::to_string(::getpid()) + ".log");
     ASSERT_TRUE(log::OpenFile(file.string()));
-    LogCapture capture;
 
+    // No capture alive: a captured line would be held back from the terminal.
     log::SetMinimumLevel(LogLevel::Warning);
     ::testing::internal::CaptureStderr();
     log::Diagnostic("MakingPages");
@@ -132,13 +159,16 @@ TEST(Log, DiagnosticsKeepTheErrorLevelButReachTheTerminalOnlyWithEveryLine) {
     log::Diagnostic("Weapon {} Unlocked", "SMG_Settings");
     const std::string verboseTerminal = ::testing::internal::GetCapturedStderr();
     log::SetMinimumLevel(before);
+    {
+        LogCapture capture;
+        log::Diagnostic("MakingPages");
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "MakingPages"));
+    }
     log::CloseFile();
 
     EXPECT_EQ(quietTerminal.find("MakingPages"), std::string::npos);
     EXPECT_NE(quietTerminal.find("[error] a real fault"), std::string::npos);
     EXPECT_NE(verboseTerminal.find("[error] Weapon SMG_Settings Unlocked"), std::string::npos);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "MakingPages"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Weapon SMG_Settings Unlocked"));
 
     std::stringstream written;
     written << std::ifstream(file).rdbuf();
