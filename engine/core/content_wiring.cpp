@@ -1,13 +1,13 @@
 #include "engine/core/content_wiring.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <tuple>
 #include <utility>
 
+#include "engine/core/content_path.h"
+#include "engine/core/file_read.h"
 #include "engine/core/json.h"
 #include "engine/core/reflection.h"
 
@@ -115,18 +115,26 @@ private:
     void readFolder(const std::string& folder, Fn index) {
         const auto dir = root_ / folder;
         if (!std::filesystem::is_directory(dir)) return;
+        // The files the loader reads, and only those: a link that leads out of the content is
+        // not followed, and a file is read only as a regular file of a bounded size (the
+        // loader reports the others).
+        const bool linkedFolder = std::filesystem::is_symlink(dir);
         std::vector<std::filesystem::path> paths;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-            if (e.is_regular_file() && e.path().extension() == ".json") paths.push_back(e.path());
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+            if ((linkedFolder || e.is_symlink()) &&
+                !ResolveContentPath(root_, e.path().lexically_relative(root_), nullptr))
+                continue;
+            paths.push_back(e.path());
+        }
         std::sort(paths.begin(), paths.end());
         for (const auto& p : paths) {
-            std::ifstream in(p, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
+            const auto text = ReadRegularFile(p, kMaxContentFileBytes);
+            if (!text) continue;
             FileIndex f;
             JsonParseError error;
-            if (!ParseJson(text.str(), f.json, error, {.ignoreComments = true})) continue;
-            const std::string file = std::filesystem::relative(p, root_).generic_string();
+            if (!ParseJson(*text, f.json, error, {.ignoreComments = true})) continue;
+            const std::string file = p.lexically_relative(root_).generic_string();
             auto& slot = files_[file];
             slot = std::move(f);
             index(file, slot);

@@ -245,9 +245,11 @@ void DataCenter::keepWhatIsNotUsed(const sk::Json& stored, size_t entries) {
         const SaveDataHolder mine = container->GetMyData();
         // An entry of another name was not loaded, so it is no one's to judge.
         if (entries == dataContainers.size() && (!entry.contains("name") || entry["name"] != mine.name)) continue;
+        const std::string& storedText = entry["jsondata"].get_ref<const std::string&>();
+        if (storedText == mine.jsondata) continue;  // as this game writes it, so nothing unknown
         sk::Json inner, known;
         std::string ignored;
-        if (!ParseStoredJson(entry["jsondata"].get<std::string>(), inner, ignored) ||
+        if (!ParseStoredJson(storedText, inner, ignored) ||
             !ParseStoredJson(mine.jsondata, known, ignored))
             continue;
         UnknownMembers(inner, known, "/saveDataHolders/" + std::to_string(i) + "/jsondata", unknown);

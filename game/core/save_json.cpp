@@ -1,5 +1,6 @@
 #include "game/core/save_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -27,8 +28,20 @@ void appendNumber(std::string& out, double d) {
 }
 
 void appendString(std::string& out, const std::string& s) {
-    // Invalid UTF-8 is replaced rather than thrown on: a save must never fail half-way.
-    out += sk::Json(s).dump(-1, ' ', false, sk::Json::error_handler_t::replace);
+    // Printable ASCII (names, numbers, the records inside records) needs only its quotes and
+    // backslashes escaped, as the library's writer would; anything else goes through that
+    // writer, which escapes control characters and replaces invalid UTF-8 rather than
+    // throwing: a save must never fail half-way.
+    if (!std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; })) {
+        out += sk::Json(s).dump(-1, ' ', false, sk::Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    for (const char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
 }
 
 // Past the readers' depth limit a value is written as null: the text stays readable, and a

@@ -45,6 +45,7 @@ protected:
           ]})j");
     }
     std::filesystem::path root() const { return dir_.path() / "content"; }
+    std::filesystem::path outside() const { return dir_.path(); }
 
 private:
     sk::testing::TempDir dir_;
@@ -106,6 +107,19 @@ TEST_F(Wiring, APlacingFilesFieldHidesTheTemplatesValue) {
     ASSERT_EQ(call.raises.size(), 1u);
     EXPECT_EQ(call.raises[0].event, "Shout");
     EXPECT_EQ(call.raises[0].at.toString(), "scenes/s.json /objects/1/overrides/0/components/0/triggerSave");
+}
+
+// The wiring reads what the loader reads: a link to a file outside the content is never
+// followed (the loader reports it), a link to a file inside it is.
+TEST_F(Wiring, OnlyFilesOfTheContentAreRead) {
+    Write(outside() / "elsewhere.json", R"j({"assets": [{"type": "GameEvent", "name": "Outside"}]})j");
+    Write(root() / "shared/events.json", R"j({"assets": [{"type": "GameEvent", "name": "Shared"}]})j");
+    std::filesystem::create_symlink(outside() / "elsewhere.json", root() / "assets/outside.json");
+    std::filesystem::create_symlink(root() / "shared/events.json", root() / "assets/shared.json");
+    const sk::ContentWiring w = sk::ContentWiring::Read(root());
+    EXPECT_EQ(w.find("Outside"), nullptr);
+    ASSERT_NE(w.find("Shared"), nullptr);
+    EXPECT_EQ(w.find("Shared")->declared.toString(), "assets/shared.json /assets/0");
 }
 
 }  // namespace

@@ -249,6 +249,29 @@ TEST(SaveJson, CompactWriterKeepsOrderAndDoubles) {
     EXPECT_EQ(ToCompactJson(sk::Json(1e300)), "1e+300");
 }
 
+// Stored texts already hold strings as the JSON library writes them; the writer's own escaping
+// of plain text must not change a byte of that, for keys and values alike.
+TEST(SaveJson, CompactWriterWritesStringsAsTheLibraryDoes) {
+    const std::string texts[] = {"",
+                                 "Coins",
+                                 R"({"Name":"Coins","Value":3})",
+                                 R"(back\slash and \" both)",
+                                 "a/b ~ { } [ ] : ,",
+                                 "tab\tnew\nline\x01\x1f",
+                                 "del\x7f",
+                                 "caf\xc3\xa9 \xe2\x82\xac",
+                                 "cut \xc3",
+                                 "stray \xff\xfe bytes"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::string library = sk::Json(text).dump(-1, ' ', false, sk::Json::error_handler_t::replace);
+        EXPECT_EQ(ToCompactJson(sk::Json(text)), library);
+        sk::Json object = sk::Json::object();
+        object[text] = text;
+        EXPECT_EQ(ToCompactJson(object), "{" + library + ":" + library + "}");
+    }
+}
+
 // The writer stops where the readers stop, so it never recurses without bound and never writes
 // a text that its own reader rejects.
 TEST(SaveJson, CompactWriterBoundsItsDepth) {
