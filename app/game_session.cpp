@@ -261,10 +261,11 @@ fs::path FindContent(const std::string& asked) {
 }
 
 namespace {
-int runGame(const SessionOptions& options, host::Boot& boot, const fs::path& contentRoot, Progress& printed);
+// noexcept: it runs the frame loop (engine/render/frame_loop.h).
+int runGame(const SessionOptions& options, host::Boot& boot, const fs::path& contentRoot, Progress& printed) noexcept;
 }  // namespace
 
-int RunSession(const SessionOptions& options) {
+int RunSession(const SessionOptions& options) noexcept {
     if (!optionsMakeSense(options)) return 2;
     const fs::path contentRoot = FindContent(options.contentDir);
     if (!fs::exists(contentRoot / "build.json")) {
@@ -311,7 +312,7 @@ int RunSession(const SessionOptions& options) {
 
 namespace {
 
-int runGame(const SessionOptions& options, host::Boot& boot, const fs::path& contentRoot, Progress& printed) {
+int runGame(const SessionOptions& options, host::Boot& boot, const fs::path& contentRoot, Progress& printed) noexcept {
     host::BootSettings settings;
     settings.content = contentRoot;
     settings.seed = options.seedGiven ? options.seed : std::random_device{}();

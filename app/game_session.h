@@ -47,6 +47,6 @@ struct SessionOptions {
 std::filesystem::path FindContent(const std::string& asked);
 
 // Returns the process exit code.
-int RunSession(const SessionOptions& options);
+int RunSession(const SessionOptions& options) noexcept;  // it runs the frame loop
 
 }  // namespace skyknock

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 
 #include "app/screen_fit.h"
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/render/display.h"
+#include "engine/render/frame_loop.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
@@ -62,7 +62,7 @@ void InstallHeadlessPresentation(sk::World& world) {
     if (!sk::RenderSystem::Find(world)) sk::RenderSystem::Install(world);
 }
 
-int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::function<void(sk::World&)>& perFrame) {
+int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::function<void(sk::World&)>& perFrame) noexcept {
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as fingers, not also as the mouse
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -115,17 +115,19 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
             fitScreen(*renderer, pump, *display);
             int frame = 0;
             auto last = std::chrono::steady_clock::now();
-            while (options.frames < 0 || frame < options.frames) {
+            bool focused = true;
+            const auto oneFrame = [&]() -> bool {
+                if (options.frames >= 0 && frame >= options.frames) return false;
                 const sk::PumpResult events = pump.Poll();
                 // Closed, or Escape with no panel left to back out of.
-                if (events.quit || sk::InputSystem::Find(world)->quitRequested()) break;
+                if (events.quit || sk::InputSystem::Find(world)->quitRequested()) return false;
                 fitScreen(*renderer, pump, *display);
-                if (audio) audio->SetFocused(pump.focused() || display->offscreen());
-                if (!pump.focused() && !display->offscreen()) {
+                focused = pump.focused() || display->offscreen();
+                if (audio) audio->SetFocused(focused);
+                if (!focused) {
                     // Paused: the game clock stands still until the window is back.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     last = std::chrono::steady_clock::now();
-                    continue;
+                    return true;
                 }
                 if (perFrame) perFrame(world);
                 // Offscreen runs are exact; a window that falls behind catches up in larger steps.
@@ -147,13 +149,18 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
                 // Nothing throttles an offscreen surface: without waiting, the software
                 // rasteriser queues frame after frame and memory grows without bound.
                 if (display->offscreen()) renderer->device()->Finish();
-                // Sixty frames a second (or the game's own target), also without vsync or on
-                // faster displays.
-                else if (!lastFrame)
-                    std::this_thread::sleep_until(
-                        last + std::chrono::microseconds(
-                                   996000 / (world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate : 60)));
-            }
+                return !lastFrame;
+            };
+            const auto pacing = [&]() {
+                sk::FramePacing p;
+                p.paced = !display->offscreen();  // offscreen frames wait for the rasteriser instead
+                // A window in the background looks for its focus now and then, without drawing.
+                p.framesPerSecond = !focused                         ? 20
+                                    : world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate
+                                                                        : 60;
+                return p;
+            };
+            sk::RunFrames(oneFrame, pacing);
             // A window closed by the player: the screenshot is the last frame, drawn again
             // (the one shown is gone with the swap) without moving the game on.
             if (options.frames < 0 && !options.screenshot.empty()) {

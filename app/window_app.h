@@ -21,8 +21,9 @@ struct WindowOptions {
 // no panel open to close, or `frames` frames have run; then writes the screenshot if one was asked for (the whole
 // window). The game's screen follows the window's size and keeps a phone's shape inside it.
 // Returns the process exit code.
+// noexcept: it runs the frame loop (engine/render/frame_loop.h).
 int RunWindowLoop(sk::World& world, const WindowOptions& options,
-                  const std::function<void(sk::World&)>& perFrame = {});
+                  const std::function<void(sk::World&)>& perFrame = {}) noexcept;
 
 // The same systems without a GPU: renderers, materials and UI keep their state as data, and
 // input can be fed by code.

@@ -1,9 +1,21 @@
+# A platform's own side of a seam lives in NAME_desktop.cpp or NAME_web.cpp beside the
+# shared sources; each build keeps its own and drops the other's.
+function(sk_platform_sources var)
+  if(EMSCRIPTEN)
+    list(FILTER ${var} EXCLUDE REGEX "_desktop\\.cpp$")
+  else()
+    list(FILTER ${var} EXCLUDE REGEX "_web\\.cpp$")
+  endif()
+  set(${var} ${${var}} PARENT_SCOPE)
+endfunction()
+
 # sk_module(NAME DIR DEPS...): one static library per folder, sources globbed so that
 # adding a file never means editing a list. Modules register their component and asset
 # types from static initialisers, so consumers link them whole (sk_link_modules).
 function(sk_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  sk_platform_sources(sources)
   if(NOT sources)
     return()  # a folder with no sources yet builds nothing
   endif()

@@ -7,6 +7,7 @@
 
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/storage_sync.h"
 
 namespace sk {
 namespace {
@@ -229,6 +230,7 @@ bool Preferences::RunWrite(sqlite3_stmt* statement, std::string_view what, std::
         return false;
     }
     lastWriteFailure_ = WriteFailure::None;
+    DataFolderWritten();
     return true;
 }
 

@@ -8,7 +8,7 @@
 //
 // A routine starts when handed to Component::StartRoutine and runs up to its first wait at
 // once; the world resumes it when its wait is over (after Update, each frame).
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

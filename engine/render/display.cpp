@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_device.h"
 
 namespace sk {
@@ -11,9 +12,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    gl::AskForContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
@@ -29,7 +28,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("cannot create an OpenGL context for the renderer: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         return nullptr;
     }

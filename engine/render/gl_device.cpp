@@ -1,7 +1,5 @@
 #include "engine/render/gl_device.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -399,11 +397,7 @@ GlDevice::~GlDevice() {
 }
 
 std::unique_ptr<GlDevice> GlDevice::Create(std::string& error) {
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
-        return nullptr;
-    }
+    if (!gl::ContextSuffices(error)) return nullptr;
     auto d = std::make_unique<Impl>();
     d->lit = gl::LinkProgram(gl::kLitVertex, gl::kLitFragment, error);
     if (d->lit) d->sky = gl::LinkProgram(gl::kSkyVertex, gl::kSkyFragment, error);

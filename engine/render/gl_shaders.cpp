@@ -1,5 +1,8 @@
 #include "engine/render/gl_shaders.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace sk::gl {
 
 // One draw per mesh: each instance brings its own transform and look.
@@ -184,8 +187,13 @@ void main() {
 namespace {
 
 GLuint compileShader(GLenum kind, const char* source, std::string& error) {
+    // The platform's header replaces the source's own "#version" line.
+    std::string_view body = source;
+    if (body.starts_with("#version")) body.remove_prefix(std::min(body.size(), body.find('\n') + 1));
+    const char* parts[] = {kShaderHeader, body.data()};
+    const GLint lengths[] = {-1, static_cast<GLint>(body.size())};
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 2, parts, lengths);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

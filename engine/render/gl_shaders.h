@@ -1,7 +1,7 @@
 #pragma once
 // Private to engine/render: the renderer's GLSL 3.30 programs and how they are built. Needs a
 // current GL context.
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <string>
 

@@ -2,24 +2,13 @@
 
 #include <cctype>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "engine/core/log.h"
-
-extern char** environ;
 
 namespace sk {
 
 Browser& Browser::Of(World& world) {
     if (auto* b = world.GetSystem<Browser>()) return *b;
     return *world.AddSystem(std::make_unique<Browser>(world));
-}
-
-Browser::~Browser() {
-    // A browser still starting keeps running; only its exit status is collected.
-    for (pid_t pid : children_) waitpid(pid, nullptr, WNOHANG);
 }
 
 bool Browser::IsOpenableAddress(std::string_view address) {
@@ -51,28 +40,9 @@ bool Browser::OpenURL(std::string_view address) {
     }
     std::string url(address);
     opened_.push_back(url);
-    const bool started = launcher_ ? launcher_(url) : spawnXdgOpen(url);
+    const bool started = launcher_ ? launcher_(url) : openWithSystem(url);
     if (!started) log::Warning("Browser: could not start a browser for {}", url);
     return started;
-}
-
-bool Browser::spawnXdgOpen(const std::string& address) {
-    reapChildren();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::string program = "xdg-open";
-    std::vector<char*> argv{program.data(), const_cast<char*>(address.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    children_.push_back(pid);
-    return true;
-}
-
-void Browser::reapChildren() {
-    std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 }  // namespace sk

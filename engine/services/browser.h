@@ -36,7 +36,8 @@ public:
     void BeginFrame() override { reapChildren(); }
 
 private:
-    bool spawnXdgOpen(const std::string& address);
+    // The platform's side: xdg-open on the desktop, a new tab in the browser.
+    bool openWithSystem(const std::string& address);
     void reapChildren();
     std::vector<std::string> opened_;
     std::vector<pid_t> children_;

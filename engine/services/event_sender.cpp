@@ -1,35 +1,21 @@
 #include "engine/services/event_sender.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
+#include <optional>
 #include <set>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/services/http_post.h"
 
 namespace sk {
 
 namespace {
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    // A collector's answer is a short list of uids; a flood is cut off rather than kept.
-    constexpr size_t kMaxAnswer = 4 * 1024 * 1024;
-    if (out->size() + size * count > kMaxAnswer) return 0;
-    out->append(data, size * count);
-    return size * count;
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -58,19 +44,9 @@ bool IsLoopbackHost(const std::string& host) {
 }  // namespace
 
 bool IsAllowedCollectorUrl(const std::string& url, std::string* why) {
-    CURLU* u = curl_url();
-    const bool parsed = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (parsed) {
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(u, CURLUPART_HOST, &host, 0);
-    }
-    const std::string s = scheme ? lower(scheme) : "", h = host ? lower(host) : "";
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(u);
-    if (!parsed || h.empty()) {
+    const std::optional<HttpAddress> address = ParseHttpAddress(url);
+    const std::string s = address ? lower(address->scheme) : "", h = address ? lower(address->host) : "";
+    if (!address || h.empty()) {
         if (why) *why = "\"" + url + "\" is not an address";
         return false;
     }
@@ -81,16 +57,9 @@ bool IsAllowedCollectorUrl(const std::string& url, std::string* why) {
 }
 
 struct EventSender::Transfer {
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    std::string body, answer;
+    std::unique_ptr<HttpPost> post;
     std::vector<std::string> uids;
     bool carriesGated = false;
-    char error[CURL_ERROR_SIZE] = {};
-    ~Transfer() {
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(easy);
-    }
 };
 
 EventSender::EventSender(std::string service, EventQueue& queue, SenderSettings settings)
@@ -100,19 +69,12 @@ EventSender::EventSender(std::string service, EventQueue& queue, SenderSettings 
     std::string why;
     urlAllowed_ = IsAllowedCollectorUrl(settings_.collectorUrl, &why);
     if (!urlAllowed_) log::Warning("{}: events stay queued: collector {}", service_, why);
-    globalInit();
-    multi_ = curl_multi_init();
 }
 
-EventSender::~EventSender() {
-    abandon();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
+EventSender::~EventSender() = default;
 
-void EventSender::abandon() {
-    if (transfer_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
-    transfer_.reset();
-}
+// Closing the request calls it off.
+void EventSender::abandon() { transfer_.reset(); }
 
 void EventSender::SetConsentGiven(bool given) {
     consentGiven_ = given;
@@ -123,26 +85,9 @@ void EventSender::SetConsentGiven(bool given) {
 }
 
 void EventSender::Pump(double now, int waitMs) {
-    if (!urlAllowed_ || !multi_) return;
-    if (!transfer_ && now >= nextAttempt_) start(now);
-    if (!transfer_) return;
-    auto* multi = static_cast<CURLM*>(multi_);
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    if (running && waitMs > 0) {
-        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
-        curl_multi_perform(multi, &running);
-    }
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
-        if (msg->msg == CURLMSG_DONE && transfer_ && msg->easy_handle == transfer_->easy) {
-            const CURLcode result = msg->data.result;
-            transfer_->error[CURL_ERROR_SIZE - 1] = 0;
-            if (result != CURLE_OK && !transfer_->error[0])
-                std::snprintf(transfer_->error, CURL_ERROR_SIZE, "%s", curl_easy_strerror(result));
-            finish(now);
-            return;
-        }
+    if (!urlAllowed_) return;
+    if (!transfer_ && now >= nextAttempt_ && queue_.Count() > 0) start(now);
+    if (transfer_ && transfer_->post->Poll(waitMs)) finish(now);
 }
 
 void EventSender::start(double now) {
@@ -159,33 +104,21 @@ void EventSender::start(double now) {
         t->uids.push_back(e.uid);
         t->carriesGated = t->carriesGated || e.gated;
     }
-    t->body = Json{{"service", service_}, {"events", std::move(events)}}.dump();
-    t->easy = curl_easy_init();
-    t->headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    CURL* c = t->easy;
-    curl_easy_setopt(c, CURLOPT_URL, settings_.collectorUrl.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->headers);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, t->body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t->answer);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.timeoutSeconds * 1000));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(settings_.timeoutSeconds, 5.0) * 1000));
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), c);
+    std::string problem;
+    t->post = HttpPost::Start(settings_.collectorUrl, Json{{"service", service_}, {"events", std::move(events)}}.dump(),
+                              settings_.timeoutSeconds, problem);
+    if (!t->post) {
+        retryLater(now, t->uids.size(), problem);
+        return;
+    }
     transfer_ = std::move(t);
-    (void)now;
 }
 
 void EventSender::finish(double now) {
     std::unique_ptr<Transfer> t = std::move(transfer_);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-    long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-    std::string problem = t->error;
+    const HttpAnswer& reply = t->post->answer();
+    const long status = reply.status;
+    std::string problem = reply.error;
     std::vector<std::string> accepted;
     if (problem.empty()) {
         if (status < 200 || status > 299) {
@@ -194,7 +127,7 @@ void EventSender::finish(double now) {
             // The collector is outside input: its answer is read with the same bounds as content.
             Json answer;
             JsonParseError unreadable;
-            ParseJson(t->answer, answer, unreadable);
+            ParseJson(reply.body, answer, unreadable);
             const std::set<std::string> sent(t->uids.begin(), t->uids.end());
             if (answer.is_object() && answer.contains("accepted") && answer["accepted"].is_array()) {
                 for (const Json& uid : answer["accepted"])
@@ -213,10 +146,14 @@ void EventSender::finish(double now) {
         nextAttempt_ = now;
         return;
     }
+    retryLater(now, t->uids.size(), problem);
+}
+
+void EventSender::retryLater(double now, size_t events, const std::string& problem) {
     ++failures_;
     const double wait = std::min(settings_.retryMaxSeconds, settings_.retryBaseSeconds * std::pow(2.0, failures_ - 1));
     nextAttempt_ = now + wait;
-    log::Warning("{}: sending {} events to {} failed: {}; next try in {:.0f} s", service_, t->uids.size(),
+    log::Warning("{}: sending {} events to {} failed: {}; next try in {:.0f} s", service_, events,
                  settings_.collectorUrl, problem.empty() ? "none of them was accepted" : problem, wait);
 }
 

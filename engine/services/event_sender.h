@@ -49,16 +49,17 @@ public:
     const SenderSettings& settings() const { return settings_; }
 
 private:
-    struct Transfer;
+    struct Transfer;  // the request on its way and the uids it carries
     void start(double now);
     void finish(double now);
     void abandon();
+    // Counts a failed batch and waits longer before the next try.
+    void retryLater(double now, size_t events, const std::string& problem);
 
     std::string service_;
     EventQueue& queue_;
     SenderSettings settings_;
     bool urlAllowed_ = false;
-    void* multi_ = nullptr;
     std::unique_ptr<Transfer> transfer_;
     bool consentGiven_ = false;
     int failures_ = 0;

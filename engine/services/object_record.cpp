@@ -8,6 +8,8 @@
 #include <cstring>
 #include <set>
 
+#include "engine/core/storage_sync.h"
+
 namespace sk {
 
 namespace {
@@ -244,6 +246,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::span<const uint
         ::fsync(dir);
         ::close(dir);
     }
+    sk::DataFolderWritten();
     return true;
 }
 

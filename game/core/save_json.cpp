@@ -1,11 +1,11 @@
 #include "game/core/save_json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 
 namespace game {
 
@@ -22,9 +22,7 @@ void appendNumber(std::string& out, double d) {
     }
     char buffer[64];
     const bool isFloat = std::fabs(d) <= std::numeric_limits<float>::max() && static_cast<float>(d) == d;
-    const auto result = isFloat ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(d))
-                                : std::to_chars(buffer, buffer + sizeof buffer, d);
-    out.append(buffer, result.ptr);
+    out.append(buffer, isFloat ? sk::ShortestText(buffer, static_cast<float>(d)) : sk::ShortestText(buffer, d));
 }
 
 void appendString(std::string& out, const std::string& s) {

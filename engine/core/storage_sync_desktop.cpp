@@ -1,0 +1,7 @@
+#include "engine/core/storage_sync.h"
+
+namespace sk {
+
+void DataFolderWritten() {}
+
+}  // namespace sk
