@@ -1,13 +1,4 @@
-# A platform's own side of a seam lives in NAME_desktop.cpp or NAME_web.cpp beside the
-# shared sources; each build keeps its own and drops the other's.
-function(sk_platform_sources var)
-  if(EMSCRIPTEN)
-    list(FILTER ${var} EXCLUDE REGEX "_desktop\\.cpp$")
-  else()
-    list(FILTER ${var} EXCLUDE REGEX "_web\\.cpp$")
-  endif()
-  set(${var} ${${var}} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformSources.cmake)
 
 # sk_module(NAME DIR DEPS...): one static library per folder, sources globbed so that
 # adding a file never means editing a list. Modules register their component and asset

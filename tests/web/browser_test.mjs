@@ -1,6 +1,7 @@
 // The browser build in headless Chromium, as a phone would run it: the page loads and draws,
-// consent is accepted by a tap, progress made in one visit (a round won, its coins) is there
-// again after a reload and consent is not asked again; with SKYKNOCK_TEST_FLIGHT=1 also the
+// consent is accepted by a tap, progress made in one visit (a round won, its coins) is kept
+// in the browser when the tab closes and is there again, consent not asked again, when the
+// game is opened again; with SKYKNOCK_TEST_FLIGHT=1 also the
 // joystick dragged with touch flying the player's fighter (found by its "YOU" mark).
 // Screenshots land in the output folder.
 //
@@ -44,17 +45,36 @@ const waitFrames = async (n, timeoutMs) => {
   }
   return true;
 };
-// The saved coins as the game wrote them into its data folder (the record is JSON text in
-// the preferences database or its log).
-const savedCoins = () => page.evaluate(() => {
-  let best = null;
-  for (const name of ['preferences.sqlite3', 'preferences.sqlite3-wal']) {
-    let text;
-    try { text = new TextDecoder('latin1').decode(Module.FS.readFile('/data/skyknock/' + name)); } catch (e) { continue; }
-    for (const m of text.matchAll(/\\"Coins\\",\\"Value\\":(-?\d+)/g)) best = Number(m[1]);
-  }
-  return best;
-});
+// The saved coins: the record is JSON text in the preferences database or its log, read either
+// from the game's data folder as the running game sees it, or from the browser's own storage
+// (IndexedDB, where the page keeps a copy of that folder), which outlives the tab.
+const recordFiles = ['preferences.sqlite3', 'preferences.sqlite3-wal'].map((name) => '/data/skyknock/' + name);
+function coinsIn(texts) {
+  let last = null;
+  for (const text of texts) for (const m of text.matchAll(/\\"Coins\\",\\"Value\\":(-?\d+)/g)) last = Number(m[1]);
+  return last;
+}
+const savedCoins = async () => coinsIn(await page.evaluate((files) => files.flatMap((file) => {
+  try { return [new TextDecoder('latin1').decode(Module.FS.readFile(file))]; } catch (e) { return []; }
+}), recordFiles));
+const storedCoins = async () => coinsIn(await page.evaluate((files) => new Promise((resolve) => {
+  const open = indexedDB.open('/data');
+  open.onupgradeneeded = (e) => e.target.transaction.abort();  // nothing stored yet: leave it so
+  open.onerror = () => resolve([]);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve([]); return; }
+    const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+    const texts = [];
+    let left = files.length;
+    const done = () => { if (--left === 0) { db.close(); resolve(texts); } };
+    for (const file of files) {
+      const get = store.get(file);
+      get.onsuccess = () => { if (get.result && get.result.contents) texts.push(new TextDecoder('latin1').decode(get.result.contents)); done(); };
+      get.onerror = done;
+    }
+  };
+}), recordFiles));
 
 const pixel = (img, x, y) => { const i = (y * img.width + x) * 4; return [img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]]; };
 // How much the picture varies: a blank canvas is one colour.
@@ -113,6 +133,9 @@ try {
   await waitFrames(30, 30000);
   const start = await shot('2-start');
   check(whiteMiddle(start) < 0.2, 'a tap on Play accepts and the notice goes');
+  // The page stays silent until it is touched (the browser's rule); SDL's sound runs after.
+  const sound = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state) || 'none');
+  check(sound === 'running', `after the tap the sound plays (${sound})`);
 
   // 3. The joystick, with touch: the first touch starts the round, the drag flies. Measured
   // on the screen, where the camera's own motion (it follows the fighters) can hide or fake a
@@ -136,21 +159,20 @@ try {
   }
 
   // 4. Progress kept: the autopilot wins the first round (it touches the screen as a player
-  // does), then the page is loaded again.
+  // does), the tab is closed (the page leaves for another on the same site, which shares its
+  // storage but runs no game), and the game is opened again.
   await page.goto(url + '?arg=--autoplay');
-  let coins = null;
   const playStart = Date.now();
-  while (Date.now() - playStart < 180000) {
-    coins = await savedCoins();
-    if (coins > 0) break;
-    await page.waitForTimeout(500);
-  }
-  check(coins > 0, `a won round's coins are saved (${coins})`);
+  while (Date.now() - playStart < 180000 && !((await storedCoins()) > 0)) await page.waitForTimeout(500);
+  await page.goto(url + 'the-game-was-closed');
+  const coins = await storedCoins();
+  check(coins > 0, `a won round's coins are kept in the browser after its tab closes (${coins})`);
   await page.goto(url);
   await waitFrames(30, 60000);
   const again = await shot('6-after-reload');
-  check(whiteMiddle(again) < 0.2, 'after a reload consent is not asked again');
-  check((await savedCoins()) === coins, `after a reload the coins are still ${coins}`);
+  check(whiteMiddle(again) < 0.2, 'opened again, consent is not asked again');
+  const coinsAgain = await savedCoins();
+  check(coinsAgain === coins, `opened again, the game has the ${coins} coins (${coinsAgain})`);
   check(pageErrors.length === 0, `no page errors${pageErrors.length ? ': ' + pageErrors.join('; ').slice(0, 500) : ''}`);
 } finally {
   await browser.close();
