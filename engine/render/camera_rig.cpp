@@ -101,8 +101,25 @@ bool CameraGroupFollower::Goal(Vector3& position, float& zoom) const {
     return true;
 }
 
-// When the group is wider than the farthest view, the heaviest member (the player's fighter)
-// is the one kept whole in view: the centre slides toward it as far as needed.
+namespace {
+
+// The view's centre on one axis, moved as little as needed to put the lead's point inside its
+// area of the view (fractions lo to hi of the view, half of which is `half` wide), `room` in
+// from the area's edges, or right inside them where the area is narrower than that.
+float KeepInArea(float centre, float lead, float half, float lo, float hi, float room) {
+    // The view spans centre - half to centre + half; the area, centre + half * (2 lo - 1) to
+    // centre + half * (2 hi - 1).
+    const float fromLo = half * (2 * lo - 1), fromHi = half * (2 * hi - 1);
+    if (fromHi - fromLo > 2 * room) return std::clamp(centre, lead - fromHi + room, lead - fromLo - room);
+    if (fromHi > fromLo) return std::clamp(centre, lead - fromHi, lead - fromLo);
+    return lead - (fromLo + fromHi) / 2;
+}
+
+}  // namespace
+
+// The heaviest member (the player's fighter) is kept whole in its area of the view (all of it
+// unless a screen covers part): when the group is wider than the farthest view, or the area is
+// a band of the view, the centre slides toward it as far as needed.
 Vector3 CameraGroupFollower::keepLeadInView(Vector3 centre, float halfWidth, float halfHeight) const {
     const CameraGroupMember* lead = nullptr;
     for (const CameraGroupMember& m : group->members())
@@ -110,9 +127,14 @@ Vector3 CameraGroupFollower::keepLeadInView(Vector3 centre, float halfWidth, flo
     if (!lead) return centre;
     const Vector3 p = lead->target->position();
     const float room = lead->radius + margin;
-    if (halfWidth > room) centre.x = std::clamp(centre.x, p.x - (halfWidth - room), p.x + (halfWidth - room));
-    if (halfHeight > room) centre.y = std::clamp(centre.y, p.y - (halfHeight - room), p.y + (halfHeight - room));
+    centre.x = KeepInArea(centre.x, p.x, halfWidth, leadAreaMin.x, leadAreaMax.x, room);
+    centre.y = KeepInArea(centre.y, p.y, halfHeight, leadAreaMin.y, leadAreaMax.y, room);
     return centre;
+}
+
+void CameraGroupFollower::FreeLeadArea() {
+    leadAreaMin = {0, 0};
+    leadAreaMax = {1, 1};
 }
 
 void CameraGroupFollower::applyZoom(float zoom) {
@@ -152,8 +174,9 @@ void CameraGroupFollower::LateUpdate() {
 }
 
 SK_REFLECT(CameraGroupFollower) {
-    SK_FIELDS(group, margin, dampingTime, minDistance, maxDistance, minOrthographicSize, maxOrthographicSize);
-    SK_METHODS(Snap);
+    SK_FIELDS(group, margin, dampingTime, minDistance, maxDistance, minOrthographicSize, maxOrthographicSize, leadAreaMin,
+              leadAreaMax);
+    SK_METHODS(Snap, FreeLeadArea);
 }
 
 }  // namespace sk

@@ -46,11 +46,18 @@ public:
     float maxDistance = 60;
     float minOrthographicSize = 4;
     float maxOrthographicSize = 40;
+    // Where in the (perspective) view the heaviest member (the player's fighter) is kept, as
+    // fractions of the view from its lower left: all of it by default; a screen laid over part of the view (the
+    // start screen's cards) narrows it to the part left free.
+    Vector2 leadAreaMin{0, 0};
+    Vector2 leadAreaMax{1, 1};
 
     // Where the camera wants to be now and how far out (distance, or orthographic size).
     bool Goal(Vector3& position, float& zoom) const;
     // Jumps to the goal without damping.
     void Snap();
+    // The heaviest member may be anywhere in the view again (the screen over it has gone).
+    void FreeLeadArea();
 
     void Start() override;
     void LateUpdate() override;

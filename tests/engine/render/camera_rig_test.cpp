@@ -82,6 +82,28 @@ TEST_F(CameraRig, RemovedAndDestroyedMembersLeaveTheFraming) {
     EXPECT_EQ(camera->transform()->position(), still);
 }
 
+// A screen laid over the upper part of the view leaves a band free: the heaviest member is
+// framed inside it, wherever the group stands, until the area is freed again.
+TEST_F(CameraRig, TheHeaviestMemberIsKeptInItsAreaOfTheViewUntilItIsFreed) {
+    group->AddMember(a, 1.5f, 1);
+    follower->leadAreaMin = {0.1f, 0.28f};
+    follower->leadAreaMax = {0.9f, 0.34f};
+    for (const Vector3 place : {Vector3{-10, 0, 0}, Vector3{10, 4, 0}, Vector3{-10, 20, 0}}) {
+        a->setPosition(place);
+        follower->Snap();
+        const Vector3 v = camera->WorldToViewportPoint(a->position());
+        EXPECT_GE(v.y, 0.28f - 1e-4f) << place.y;
+        EXPECT_LE(v.y, 0.34f + 1e-4f) << place.y;
+        EXPECT_GE(v.x, 0.1f - 1e-4f) << place.x;
+        EXPECT_LE(v.x, 0.9f + 1e-4f) << place.x;
+    }
+    follower->FreeLeadArea();
+    follower->Snap();
+    EXPECT_TRUE(framed(a->position(), 1));
+    EXPECT_TRUE(framed(b->position(), 1));
+    EXPECT_GT(camera->WorldToViewportPoint(a->position()).y, 0.34f) << "the fight is framed on the whole view";
+}
+
 TEST_F(CameraRig, OrthographicZoomsBySize) {
     camera->orthographic = true;
     camera->transform()->setPosition({0, 0, -30});

@@ -3,6 +3,9 @@
 // fighters knocked out go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
@@ -25,12 +28,35 @@
 namespace game::testing {
 namespace {
 
+// A rectangle on the screen, in pixels from the bottom-left corner.
+struct Box {
+    sk::Vector2 min{1e9f}, max{-1e9f};
+    void Add(sk::Vector2 p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    bool Overlaps(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
+    bool Inside(const Box& o) const { return min.x >= o.min.x && min.y >= o.min.y && max.x <= o.max.x && max.y <= o.max.y; }
+    std::string Text() const {
+        return "(" + std::to_string(int(min.x)) + ", " + std::to_string(int(min.y)) + ")-(" + std::to_string(int(max.x)) +
+               ", " + std::to_string(int(max.y)) + ")";
+    }
+};
+
 class PlayerMark : public ShippedServices {
 protected:
-    void SetUp() override {
+    void SetUp() override { InstallScreen(); }
+    // A phone's screen, laid out as the game draws it.
+    void InstallScreen() {
         world->MakeCurrent();
         sk::RenderSystem::Install(*world)->setScreenSize(540, 960);
         sk::UiSystem::Install(*world);
+    }
+    // A new launch on the same data folder, on the same screen.
+    void Relaunch() {
+        RestartWorld();
+        InstallScreen();
+        Run();
     }
     // A round of the arena the level leads to, two seconds in (the opponents are in).
     void PlayRoundAtLevel(int level) {
@@ -44,6 +70,42 @@ protected:
         Asset<BoolValue>("GameStarted")->MyValue(true);
         Asset<GameEvent>("OnGameStarted")->Raise();
         world->RunSeconds(2.0f);
+    }
+    // The start screen of the level's arena, as a new launch shows it (nothing touched yet).
+    void ShowStartScreenAtLevel(int level) {
+        Relaunch();
+        if (Shown("ConsentScreen/Windows/FirstWindow")) Press("ConsentScreen/Windows/FirstWindow/Panel/Play");
+        Asset<IntValue>("PlayerLevel")->MyValue(level);
+        Asset<IntValue>("Onboarding")->MyValue(level == 0 ? 0 : 1);
+        Asset<GameEvent>("OnSaveRequested")->Raise();
+        world->scenes().LoadScene(0);
+        world->RunFrames(3);
+    }
+    // As the spawner places the player: the root carries the whole ragdoll there.
+    void MovePlayerTo(const sk::Vector3& place) {
+        At("Player")->transform()->setPosition(place);
+        for (sk::Rigidbody* part : At("Player")->GetComponentsInChildren<sk::Rigidbody>()) part->setVelocity(sk::Vector3(0));
+    }
+    // Where the player's fighter is drawn: the box around every piece of it on the screen.
+    Box ScreenBoxOfPlayer() {
+        Box box;
+        sk::Camera* camera = sk::Camera::main();
+        for (sk::MeshRenderer* r : At("Player")->GetComponentsInChildren<sk::MeshRenderer>()) {
+            const sk::Matrix4 m = r->meshToWorld();
+            for (int corner = 0; corner < 8; ++corner) {
+                const sk::Vector3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+                const sk::Vector3 s = camera->WorldToScreenPoint(sk::Vector3(m * sk::Vector4(local, 1)));
+                box.Add({s.x, s.y});
+            }
+        }
+        return box;
+    }
+    Box ScreenBoxOf(const std::string& path) {
+        sk::Vector3 c[4];
+        At(path)->GetComponent<sk::RectTransform>()->GetWorldCorners(c);
+        Box box;
+        for (const sk::Vector3& p : c) box.Add({p.x, p.y});
+        return box;
     }
     sk::Vector2 CentreOf(const std::string& path) {
         sk::Vector3 c[4];
@@ -72,6 +134,45 @@ TEST_F(PlayerMark, YouIsOverThePlayersFighterOnScreenAndUncoveredInEveryArena) {
         for (const char* other : others) {
             if (!Shown(other)) continue;
             EXPECT_FALSE(At(other)->GetComponent<sk::RectTransform>()->ContainsScreenPoint(mark)) << other << " covers it";
+        }
+    }
+}
+
+// Before the first touch the start screen's cards, buttons and words sit over the arena: the
+// player's fighter and its mark stay clear of every one of them, wherever the fighter starts,
+// in every arena.
+TEST_F(PlayerMark, OnTheStartScreenTheFighterAndYouAreClearOfTheCardsFromEverySpawnPoint) {
+    const char* const startScreen[] = {
+        "Canvas/Upgrades/Damage",   "Canvas/Upgrades/Health",          "Canvas/Upgrades/Income",
+        "Canvas/StartButtons/Shop", "Canvas/StartButtons/Weapons",     "Canvas/StartPrompt/Label",
+        "Canvas/AutoShoot",         "Canvas/JoystickArea/Background",  "Canvas/PauseButton",
+        "Canvas/Settings/Open",     "Canvas/TopBar/CoinsPill",         "Canvas/TopBar/Level",
+        "SocialScreen/ShareButton", "ConsentScreen/SettingsButton"};
+    const Box screen{{0, 0}, {540, 960}};
+    for (int level = 0; level < 8; ++level) {
+        ShowStartScreenAtLevel(level);
+        ASSERT_TRUE(Shown("Canvas/Upgrades/Damage")) << "level " << level;
+        const std::vector<sk::GameObject*> spawns = world->FindGameObjectsWithTag("SpawnPoint");
+        ASSERT_GE(spawns.size(), 4u);
+        for (sk::GameObject* spawn : spawns) {
+            const sk::Vector3 place = spawn->transform()->position();
+            SCOPED_TRACE("level " + std::to_string(level) + ", " + spawn->name() + " at (" +
+                         std::to_string(place.x) + ", " + std::to_string(place.y) + ")");
+            MovePlayerTo(place);
+            world->RunSeconds(1.5f);  // the camera settles
+            ASSERT_TRUE(Shown("Canvas/PlayerMark/Label"));
+            const Box fighter = ScreenBoxOfPlayer();
+            Box mark = ScreenBoxOf("Canvas/PlayerMark/Edge");
+            for (const sk::Vector2 p : {ScreenBoxOf("Canvas/PlayerMark/Point").min, ScreenBoxOf("Canvas/PlayerMark/Point").max})
+                mark.Add(p);
+            EXPECT_TRUE(fighter.Inside(screen)) << "fighter " << fighter.Text();
+            EXPECT_TRUE(mark.Inside(screen)) << "mark " << mark.Text();
+            for (const char* control : startScreen) {
+                if (!Shown(control)) continue;
+                const Box over = ScreenBoxOf(control);
+                EXPECT_FALSE(over.Overlaps(fighter)) << control << " " << over.Text() << " covers the fighter " << fighter.Text();
+                EXPECT_FALSE(over.Overlaps(mark)) << control << " " << over.Text() << " covers the mark " << mark.Text();
+            }
         }
     }
 }
