@@ -30,8 +30,9 @@ Autopilot::Autopilot(std::vector<sk::Vector2> tour) : tour_(std::move(tour)) {
     if (tour_.empty()) tour_.push_back({0, 5});
 }
 
-Autopilot::Autopilot(Plan plan, uint64_t seed, ScreenHand* hand) : Autopilot(FirstArenaTour()) {
+Autopilot::Autopilot(Plan plan, uint64_t seed, ScreenHand* hand, Skills skills) : Autopilot(FirstArenaTour()) {
     plan_ = plan;
+    skills_ = skills;
     rng_.seed(seed);
     if (hand) hand_ = hand;
 }
@@ -160,6 +161,7 @@ sk::Vector2 Autopilot::FightGoal(const PilotSight& sight) {
     }
     const sk::Vector2 foe = Nearest(sight.foes, sight.position, found);
     if (!found) return sight.position;
+    if (!skills_.position && sight.armed) return Wander(sight);
     if (sight.now >= nextOrbitChange_) {
         // Keep moving round the opponent, changing side and height now and then, so its aim lags.
         orbitAngle_ = Uniform(rng_, -1.0f, 1.0f);
@@ -193,6 +195,7 @@ sk::Vector2 Autopilot::Cover(const PilotSight& sight) {
     // Chosen afresh a few times a second, not every frame, so the pilot does not dither.
     if (sight.now < nextCoverChoice_) return cover_;
     nextCoverChoice_ = sight.now + 0.5;
+    const bool hide = skills_.cover;
     float bestScore = -1e30f;
     cover_ = sight.position;
     for (float x = sight.arena.min.x + 1; x <= sight.arena.max.x - 1; x += 1.5f)
@@ -205,7 +208,8 @@ sk::Vector2 Autopilot::Cover(const PilotSight& sight) {
             for (size_t i = 0; i < sight.foes.size(); ++i) {
                 if (i < sight.foesArmed.size() && !sight.foesArmed[i]) continue;
                 bool hidden = false;
-                for (const PilotSight::Box& b : sight.obstacles) hidden = hidden || Crosses(sight.foes[i], spot, b);
+                if (hide)
+                    for (const PilotSight::Box& b : sight.obstacles) hidden = hidden || Crosses(sight.foes[i], spot, b);
                 score += (hidden ? 3.0f : 0.0f) + std::min(glm::distance(spot, sight.foes[i]), 12.0f) * 0.25f;
             }
             if (score > bestScore) {
@@ -214,6 +218,18 @@ sk::Vector2 Autopilot::Cover(const PilotSight& sight) {
             }
         }
     return cover_;
+}
+
+sk::Vector2 Autopilot::Wander(const PilotSight& sight) {
+    if (sight.now >= nextWander_) {
+        wanderPoint_ = {Uniform(rng_, sight.arena.min.x + 1, sight.arena.max.x - 1),
+                        Uniform(rng_, sight.arena.min.y + 1, sight.arena.max.y - 1)};
+        nextWander_ = sight.now + Uniform(rng_, 1.5f, 3.5f);
+    }
+    sk::Vector2 goal = wanderPoint_;
+    for (const PilotSight::Box& b : sight.obstacles)
+        if (Inside(goal, {b.min - kObstacleMargin, b.max + kObstacleMargin})) goal.y = b.max.y + kObstacleMargin + 0.2f;
+    return goal;
 }
 
 sk::Vector2 Autopilot::Dodge(const PilotSight& sight) {
@@ -319,7 +335,9 @@ sk::Vector2 Autopilot::Fight(const PilotSight& sight) {
             threat = static_cast<int>(i);
         }
     }
-    if (threat >= 0 && !fetching) {
+    // Without the skill of positioning, an armed pilot drifts where it drifts, under fire or not.
+    const bool circling = threat >= 0 && !fetching && (skills_.position || !sight.armed);
+    if (circling) {
         float weakest = 1e9f;
         for (const float h : sight.foesHealth) weakest = std::min(weakest, h);
         const bool engage = sight.armed && (sight.foes.size() == 1 || weakest < kWeakFoe || NoneArmed(sight));
@@ -350,9 +368,9 @@ sk::Vector2 Autopilot::Fight(const PilotSight& sight) {
         aim = sight.position + v / kApproachGain;
     }
     // On the way to a gun or to cover (not circling an opponent, which keeps it moving anyway).
-    if (threat < 0 || fetching)
+    if (!circling)
         if (const sk::Vector2 escape = Unstick(sight); !std::isnan(escape.x)) aim = escape;
-    const sk::Vector2 dodge = Dodge(sight);
+    const sk::Vector2 dodge = skills_.dodge ? Dodge(sight) : sk::Vector2(0);
     if (dodge != sk::Vector2(0)) aim = sight.position + dodge;
     deflection_ = Steer(sight.position, sight.velocity, aim);
     return deflection_;
@@ -389,7 +407,7 @@ void Autopilot::newFighter() {
     nearGunSince_ = backOffUntil_ = stuckSince_ = escapeUntil_ = -1;
     reaches_ = 0;
     givenUpGuns_.clear();
-    nextCoverChoice_ = nextOrbitChange_ = 0;
+    nextCoverChoice_ = nextOrbitChange_ = nextWander_ = 0;
 }
 
 host::PilotHands Autopilot::Play(const host::PilotView& view) {

@@ -37,9 +37,18 @@ struct PilotSight {
     static PilotSight Of(const host::PilotView& view);
 };
 
+// What the fighting pilot does besides fetching guns and letting automatic fire shoot; each
+// can be switched off to measure what it is worth (skyknock simulate --pilot no-dodge).
+struct PilotSkills {
+    bool dodge = true;     // sidesteps the bullets coming at it
+    bool cover = true;     // out of the fight, hides behind obstacles from armed opponents
+    bool position = true;  // chooses where to fight: circles the threat, closes in on the weak
+};
+
 class Autopilot : public host::Pilot {
 public:
     enum class Plan { Tour, Fight };
+    using Skills = PilotSkills;
     static constexpr float kFightDistance = 6.5f;
     // Opponents whose health bars show less than this are worth closing in on while others are
     // about.
@@ -59,7 +68,8 @@ public:
     // Plays the round: Plan::Fight, steered by `seed` where it has choices to make. `hand`
     // presses the screens' buttons; one that lasts over several rounds remembers what it has
     // seen (a pilot without one has a hand of its own).
-    Autopilot(Plan plan, uint64_t seed = 0, ScreenHand* hand = nullptr);
+    Autopilot(Plan plan, uint64_t seed = 0, ScreenHand* hand = nullptr, Skills skills = PilotSkills());
+    const Skills& skills() const { return skills_; }
 
     // One frame: the hand goes first, and while it is busy with a screen the thumb is off the
     // joystick; otherwise the thumb steers the player's fighter.
@@ -84,7 +94,8 @@ public:
 
     // Where a fighting pilot wants to be now, before dodging and going round obstacles.
     sk::Vector2 FightGoal(const PilotSight& sight);
-    // The spot that hides best from the armed opponents behind the arena's obstacles, not too far.
+    // The spot that hides best from the armed opponents behind the arena's obstacles, not too far
+    // (without the cover skill: a spot as far from them, in the open).
     sk::Vector2 Cover(const PilotSight& sight);
     // A sidestep away from the most urgent bullet, or zero.
     static sk::Vector2 Dodge(const PilotSight& sight);
@@ -116,7 +127,13 @@ private:
     ScreenHand ownHand_;
     ScreenHand* hand_ = &ownHand_;
 
+    // Without the skill of positioning: where the armed pilot drifts to, and until when.
+    sk::Vector2 Wander(const PilotSight& sight);
+
     Plan plan_ = Plan::Tour;
+    Skills skills_;
+    sk::Vector2 wanderPoint_{0};
+    double nextWander_ = 0;
     std::mt19937_64 rng_;
     double nextOrbitChange_ = 0;
     float orbitAngle_ = 0.5f;

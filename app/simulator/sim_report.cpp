@@ -82,6 +82,8 @@ Json ToJson(const RoundResult& r) {
                 {"coins", r.coins},
                 {"healthLeft", r.healthLeft},
                 {"damageDealt", r.damageDealt},
+                {"lostUnarmed", r.lostUnarmed},
+                {"armedSeconds", r.armedSeconds},
                 {"damageLevel", r.damageLevel},
                 {"healthLevel", r.healthLevel},
                 {"moneyLevel", r.moneyLevel}};
@@ -108,6 +110,8 @@ bool FromJson(const Json& j, RoundResult& out) {
         r.coins = j.at("coins").get<int>();
         r.healthLeft = j.at("healthLeft").get<int>();
         r.damageDealt = j.at("damageDealt").get<int>();
+        r.lostUnarmed = j.at("lostUnarmed").get<bool>();
+        r.armedSeconds = j.at("armedSeconds").get<double>();
         r.damageLevel = j.at("damageLevel").get<int>();
         r.healthLevel = j.at("healthLevel").get<int>();
         r.moneyLevel = j.at("moneyLevel").get<int>();
@@ -163,6 +167,17 @@ Report Summarise(const std::vector<RoundResult>& input, double capSeconds) {
         double sum = 0;
         for (const auto& r : rounds) sum += r.outcome == Outcome::Won ? r.healthLeft : 0;
         report.healthLeftWhenWon = report.all.won ? sum / report.all.won : 0;
+    }
+    {
+        double armed = 0, played = 0;
+        for (const auto& r : rounds) {
+            armed += r.armedSeconds;
+            played += r.seconds;
+            if (r.outcome != Outcome::Lost) continue;
+            ++report.lost;
+            if (r.lostUnarmed) ++report.lostUnarmed;
+        }
+        report.armedShare = played > 0 ? armed / played : 0;
     }
     for (const auto& [level, list] : byLevel) report.byLevel.push_back(Group(std::to_string(level), level, list));
     for (const auto& [arena, list] : byArena) report.byArena.push_back(Group(arena, 0, list));
@@ -235,6 +250,9 @@ std::string FormatTable(const Report& r) {
     std::snprintf(buf, sizeof buf,
                   "per round: %.2f kills, %.2f deaths, %.1f coins, %.0f damage to opponents; health left after a win: %.0f",
                   r.killsPerRound, r.deathsPerRound, r.coinsPerRound, r.damagePerRound, r.healthLeftWhenWon);
+    line(buf);
+    std::snprintf(buf, sizeof buf, "lost unarmed: %s of %d lost rounds; a gun in hand %s of the time played",
+                  Percent(r.lostUnarmedShare()).c_str(), r.lost, Percent(r.armedShare).c_str());
     line(buf);
     line("");
     auto groups = [&](const char* title, const std::vector<GroupRow>& rows) {
@@ -309,6 +327,8 @@ Json ToJson(const Report& r) {
                   {"coins", r.coinsPerRound},
                   {"damageToOpponents", r.damagePerRound}}},
                 {"healthLeftWhenWon", r.healthLeftWhenWon},
+                {"lostRounds", {{"rounds", r.lost}, {"unarmed", r.lostUnarmed}, {"unarmedShare", r.lostUnarmedShare()}}},
+                {"armedShare", r.armedShare},
                 {"byLevel", groups(r.byLevel, true)},
                 {"byArena", groups(r.byArena, false)},
                 {"knockoutVictories", knockouts},

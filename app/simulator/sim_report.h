@@ -28,6 +28,10 @@ struct RoundResult {
     int coins = 0;          // coins gained over the round and its end
     int healthLeft = 0;     // the player's health at the end
     int damageDealt = 0;    // health the opponents lost, to anyone
+    // Whether the player held a gun in the last frame before it lost the round (false for a
+    // round not lost), and the seconds of play it held one.
+    bool lostUnarmed = false;
+    double armedSeconds = 0;
     // Upgrade levels after the round.
     int damageLevel = 0, healthLevel = 0, moneyLevel = 0;
 };
@@ -81,6 +85,9 @@ struct Report {
     double secondsP10 = 0, secondsP50 = 0, secondsP90 = 0;
     double killsPerRound = 0, deathsPerRound = 0, coinsPerRound = 0, damagePerRound = 0;
     double healthLeftWhenWon = 0;  // the player's mean health at the end of a won round
+    int lost = 0, lostUnarmed = 0;  // rounds lost, and of them lost with no gun in hand
+    double armedShare = 0;          // the share of all play with a gun in hand
+    double lostUnarmedShare() const { return lost ? static_cast<double>(lostUnarmed) / lost : 0; }
     std::vector<GroupRow> byLevel, byArena;
     std::vector<KnockoutRow> knockouts;
     std::vector<UpgradeRow> upgrades;  // at the end of each run

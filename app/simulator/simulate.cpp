@@ -99,6 +99,7 @@ struct Run {
         double startedAt = -1;
         const double begun = world().clock().frameTime;
         bool capped = false;
+        bool armed = false;  // in the last frame played
         while (!watcher.ended()) {
             seat.Play(world(), *pilot);
             Step();
@@ -107,6 +108,10 @@ struct Run {
                 startedAt = now;
                 r.arena = host::RoundWatcher::Arena(world());
                 coinsBefore = host::ReadProgress(world()).coins;  // after the start screen's spending
+            }
+            if (startedAt >= 0 && !watcher.ended()) {
+                armed = host::RoundWatcher::PlayerArmed(world());
+                if (armed) r.armedSeconds += kDt;
             }
             if ((startedAt >= 0 && now - startedAt >= cap) || (startedAt < 0 && now - begun >= kStartLimit)) {
                 capped = true;
@@ -119,6 +124,7 @@ struct Run {
         r.outcome = capped ? Outcome::Capped : end == End::Lost ? Outcome::Lost : Outcome::Won;
         r.knockout = end == End::KnockoutVictory && !r.onboarding;
         r.deaths = end == End::Lost ? 1 : 0;
+        r.lostUnarmed = r.outcome == Outcome::Lost && !armed;
         const host::RoundWatcher::Fighters fighters = host::RoundWatcher::Tally(world());
         r.healthLeft = fighters.playerHealth;
         r.damageDealt = fighters.damageDealt;

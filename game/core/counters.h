@@ -13,4 +13,11 @@ constexpr int32_t SaturatingAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(sum);
 }
 
+constexpr int32_t SaturatingMultiply(int32_t a, int32_t b) {
+    const int64_t product = static_cast<int64_t>(a) * b;
+    if (product > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (product < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(product);
+}
+
 }  // namespace game

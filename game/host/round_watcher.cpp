@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/combat/health_handler.h"
+#include "game/combat/weapon_attach_handler.h"
 #include "game/core/game_event.h"
 #include "game/core/value_assets.h"
 #include "game/host/content_names.h"
@@ -75,6 +76,12 @@ RoundWatcher::Fighters RoundWatcher::Tally(sk::World& world) {
         else f.damageDealt += fighter->startHealth() - std::max(0, fighter->Health());
     }
     return f;
+}
+
+bool RoundWatcher::PlayerArmed(sk::World& world) {
+    for (auto* hand : world.FindObjectsOfType<game::WeaponAttachHandler>())
+        if (hand->playerAi) return hand->weaponAttached();
+    return false;
 }
 
 }  // namespace host

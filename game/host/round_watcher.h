@@ -50,6 +50,8 @@ public:
         int damageDealt = 0;
     };
     static Fighters Tally(sk::World& world);
+    // Whether the player's fighter holds a gun now.
+    static bool PlayerArmed(sk::World& world);
 
 private:
     End end_ = End::None;

@@ -1,12 +1,18 @@
 #include "game/match/score_manager.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "game/core/contracts.h"
+#include "game/core/counters.h"
+#include "game/core/the_player.h"
 #include "game/core/value_assets.h"
 
 namespace game {
 
 SK_REFLECT(ScoreManager) {
-    SK_FIELDS(mainScore, inGameScore, ingameKills, totalCareerKills, onboarding);
+    SK_FIELDS(mainScore, inGameScore, ingameKills, totalCareerKills, onboarding, knockoutVictoryKills,
+              onboardingVictoryKills);
     SK_METHODS(ScoreKill, ScoreKnockoutVictory);
 }
 
@@ -22,12 +28,21 @@ void ScoreManager::Start() {
     if (ingameKills) ingameKills->MyValue(0);
 }
 
+int32_t ScoreManager::KillPay() const {
+    // Read at the moment of paying: a level bought on the start screen pays from the next kill.
+    if (const ThePlayer* player = world().FindObjectOfType<ThePlayer>())
+        if (IAbilityReader* reader = player->GetComponent<IAbilityReader>()) return reader->GetMyMoney();
+    return kKillPayWithoutReader;
+}
+
 void ScoreManager::ScoreKill() {
-    add(mainScore, 100);
+    add(mainScore, KillPay());
     add(ingameKills, 1);
     add(totalCareerKills, 1);
 }
 
-void ScoreManager::ScoreKnockoutVictory() { add(mainScore, scoreOnboarding_ ? 100 : 300); }
+void ScoreManager::ScoreKnockoutVictory() {
+    add(mainScore, SaturatingMultiply(KillPay(), scoreOnboarding_ ? onboardingVictoryKills : knockoutVictoryKills));
+}
 
 }  // namespace game

@@ -129,6 +129,28 @@ TEST(SimulatorSummary, UpgradeLevelsAreTakenFromEachRunsLastRound) {
     EXPECT_EQ(r.upgrades[2].max, 0);
 }
 
+// Table(): three lost rounds, of 50, 5 and 15 s, in nine rounds of 410 s in all.
+TEST(SimulatorSummary, LostRoundsLostUnarmedCountOnlyLostRoundsAndArmedTimeIsAShareOfAllPlay) {
+    std::vector<RoundResult> rounds = Table();
+    for (RoundResult& r : rounds) {
+        r.armedSeconds = r.seconds / 2;
+        // A won or capped round marked unarmed does not count: only losses do.
+        r.lostUnarmed = r.outcome != Outcome::Lost || r.seconds < 10;
+    }
+    const Report r = Summarise(rounds, 180);
+    EXPECT_EQ(r.lost, 3);
+    EXPECT_EQ(r.lostUnarmed, 1);
+    EXPECT_NEAR(r.lostUnarmedShare(), 1.0 / 3, 1e-9);
+    EXPECT_NEAR(r.armedShare, 0.5, 1e-9);
+    EXPECT_NE(FormatTable(r).find("lost unarmed: 33.3% of 3 lost rounds; a gun in hand 50.0% of the time played"),
+              std::string::npos)
+        << FormatTable(r);
+    EXPECT_EQ(ToJson(r)["lostRounds"]["unarmed"], 1);
+    const Report none = Summarise({}, 180);
+    EXPECT_EQ(none.lostUnarmedShare(), 0);
+    EXPECT_EQ(none.armedShare, 0);
+}
+
 TEST(SimulatorSummary, RoundsSurviveTheirJsonLineAndOddLinesAreRefused) {
     for (const RoundResult& r : Table()) {
         RoundResult back;

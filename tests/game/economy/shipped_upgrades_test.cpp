@@ -45,7 +45,7 @@ TEST(ShippedUpgrades, FirstLevelsCostAboutARoundAndEveryLevelGivesItsStep) {
     for (int level = 0; level < 20; ++level) {
         EXPECT_EQ(static_cast<int>(damage->GetMyValueCustomFloat(level)), level) << level;
         EXPECT_EQ(health->GetMyValueCustomInt(level), 100 + 10 * level) << level;
-        EXPECT_EQ(money->GetMyValueCustomInt(level), 10 + 2 * level) << level;
+        EXPECT_EQ(money->GetMyValueCustomInt(level), 100 + 20 * level) << level;
     }
     EXPECT_EQ(health->GetMyValueCustomInt(25), 350);  // the line goes on past the table
 }

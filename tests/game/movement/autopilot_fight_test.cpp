@@ -1,9 +1,11 @@
 // The fighting autopilot: what it chooses from what it sees, and a seeded round that repeats.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "pilots/autopilot.h"
+#include "pilots/pilot_catalog.h"
 #include "game/core/value_assets.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
@@ -79,6 +81,95 @@ TEST(AutopilotChoices, UnderAnArmedOpponentsGunItKeepsMovingAcrossTheLine) {
         const sk::Vector2 d = pilot.Fight(s);
         EXPECT_GT(std::abs(d.y), 0.4f) << "across the line of fire, which runs along x";
     }
+}
+
+// The variants for measuring what a skill is worth: each differs from the shipped pilot in the
+// one skill it lacks and nowhere else.
+TEST(AutopilotVariants, EachLacksItsOneSkill) {
+    sk::World world;
+    ScreenHand hand;
+    const auto skillsOf = [&](const char* name) {
+        const std::unique_ptr<host::Pilot> pilot = MakePilot(name, 1, hand);
+        const auto* autopilot = dynamic_cast<const Autopilot*>(pilot.get());
+        EXPECT_NE(autopilot, nullptr) << name;
+        return autopilot ? autopilot->skills() : PilotSkills();
+    };
+    struct Case {
+        const char* name;
+        bool dodge, cover, position;
+    } cases[] = {{"autopilot", true, true, true},
+                 {"no-dodge", false, true, true},
+                 {"no-cover", true, false, true},
+                 {"wander", true, true, false}};
+    for (const Case& c : cases) {
+        const PilotSkills k = skillsOf(c.name);
+        EXPECT_EQ(k.dodge, c.dodge) << c.name;
+        EXPECT_EQ(k.cover, c.cover) << c.name;
+        EXPECT_EQ(k.position, c.position) << c.name;
+    }
+    EXPECT_EQ(MakePilot("no-such-pilot", 1, hand), nullptr);
+}
+
+TEST(AutopilotVariants, WithoutDodgingABulletComingChangesNothing) {
+    sk::World world;
+    PilotSkills noDodge;
+    noDodge.dodge = false;
+    PilotSight s = Open({0, 5});
+    s.armed = true;
+    Autopilot calm(Autopilot::Plan::Fight, 3, nullptr, noDodge), shot(Autopilot::Plan::Fight, 3, nullptr, noDodge),
+        shipped(Autopilot::Plan::Fight, 3);
+    const sk::Vector2 before = calm.Fight(s);
+    s.shots = {{{-6, 5.3f}, {40, 0}}};  // will pass 0.3 m above
+    EXPECT_EQ(shot.Fight(s), before);
+    EXPECT_NE(shipped.Fight(s), before) << "the shipped pilot sidesteps it";
+}
+
+TEST(AutopilotVariants, WithoutCoverItWaitsInTheOpen) {
+    sk::World world;
+    PilotSkills noCover;
+    noCover.cover = false;
+    // Two armed opponents, one of them beside a short wall, the pilot up and away from it.
+    PilotSight s = Open({0, 20});
+    s.armed = true;
+    s.foes = {{-8, 10}, {9, 26}};
+    s.foesArmed = {true, true};
+    s.foesHealth = {1, 1};
+    s.obstacles = {{{-3, 9}, {-2, 11}}};
+    // Whether the wall stands between the first opponent and `spot`.
+    const auto hidden = [&](sk::Vector2 spot) {
+        for (float t = 0; t <= 1; t += 0.01f) {
+            const sk::Vector2 p = s.foes[0] + (spot - s.foes[0]) * t;
+            if (p.x >= -3 && p.x <= -2 && p.y >= 9 && p.y <= 11) return true;
+        }
+        return false;
+    };
+    Autopilot shipped(Autopilot::Plan::Fight, 5), open(Autopilot::Plan::Fight, 5, nullptr, noCover);
+    const sk::Vector2 cover = shipped.Cover(s), spot = open.Cover(s);
+    EXPECT_TRUE(hidden(cover)) << cover.x << ", " << cover.y;
+    EXPECT_FALSE(hidden(spot)) << spot.x << ", " << spot.y;
+}
+
+TEST(AutopilotVariants, WanderingArmedItGoesNowhereNearTheFightOnPurpose) {
+    sk::World world;
+    PilotSkills wander;
+    wander.position = false;
+    PilotSight s = Open({-5, 10});
+    s.armed = true;
+    s.foes = {{3, 10}};  // the last one: the shipped pilot goes in for the kill
+    s.foesArmed = {true};
+    s.foesHealth = {1};
+    Autopilot shipped(Autopilot::Plan::Fight, 9), drifting(Autopilot::Plan::Fight, 9, nullptr, wander);
+    int near = 0;
+    for (int i = 0; i < 40; ++i) {
+        s.now = 1 + i * 0.5;
+        EXPECT_NEAR(glm::distance(shipped.FightGoal(s), s.foes[0]), Autopilot::kFightDistance, 2.6f);
+        near += glm::distance(drifting.FightGoal(s), s.foes[0]) < Autopilot::kFightDistance + 2.6f ? 1 : 0;
+    }
+    EXPECT_LT(near, 30) << "its goals lie all over the arena";
+    // Unarmed, it still fetches the nearest gun.
+    s.armed = false;
+    s.guns = {{-3, 10}};
+    EXPECT_EQ(drifting.FightGoal(s), sk::Vector2(-3, 10));
 }
 
 class SeededRound : public game::testing::FighterFixture {
