@@ -261,6 +261,29 @@ Object* ObjectOf(T* p) {
     else return dynamic_cast<Object*>(p);
 }
 
+// The object of type T a reference names. A reference to nothing is reported as the lookup says;
+// one to another kind as "reference <j> is a <kind>, <mismatch>". Either gives nullptr.
+template <class T>
+T* ResolveReference(const Json& j, LoadContext& ctx, const std::string& mismatch) {
+    std::string err;
+    Object* o = ctx.resolve(j, err);
+    if (!o) {
+        ctx.error(err);
+        return nullptr;
+    }
+    T* t = ConvertObject<T>(o);
+    if (!t) ctx.error("reference " + j.dump() + " is a " + o->type().name + ", " + mismatch);
+    return t;
+}
+
+// A reference in a clone points at the clone of what the original's pointed at.
+template <class T>
+T* CloneReference(T* original, CloneContext& ctx) {
+    return original ? ConvertObject<T>(ctx.remap(ObjectOf(original))) : nullptr;
+}
+
+Json WriteObjectReference(const Object* o);
+
 template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string name() { return "Ref<" + TypeNameOf<T>() + ">"; }
@@ -269,42 +292,11 @@ struct FieldCodec<Ref<T>> {
             v = nullptr;
             return;
         }
-        std::string err;
-        Object* o = ctx.resolve(j, err);
-        if (!o) {
-            ctx.error(err);
-            return;
-        }
-        T* t = ConvertObject<T>(o);
-        if (!t) {
-            ctx.error("reference " + j.dump() + " is a " + o->type().name + ", expected " + TypeNameOf<T>());
-            return;
-        }
-        v = t;
+        if (T* t = ResolveReference<T>(j, ctx, "expected " + TypeNameOf<T>())) v = t;
     }
-    static Json write(const Ref<T>& v);
-    static void copy(Ref<T>& dst, const Ref<T>& src, CloneContext& ctx) {
-        T* s = src.get();
-        if (!s) {
-            dst = nullptr;
-            return;
-        }
-        Object* so = nullptr;
-        if constexpr (std::is_base_of_v<Object, T>) so = s;
-        else so = dynamic_cast<Object*>(s);
-        dst = ConvertObject<T>(ctx.remap(so));
-    }
+    static Json write(const Ref<T>& v) { return WriteObjectReference(ObjectOf(v.get())); }
+    static void copy(Ref<T>& dst, const Ref<T>& src, CloneContext& ctx) { dst = CloneReference(src.get(), ctx); }
 };
-
-Json WriteObjectReference(const Object* o);
-
-template <class T>
-Json FieldCodec<Ref<T>>::write(const Ref<T>& v) {
-    const T* t = v.get();
-    if (!t) return nullptr;
-    if constexpr (std::is_base_of_v<Object, T>) return WriteObjectReference(t);
-    else return WriteObjectReference(dynamic_cast<const Object*>(t));
-}
 
 // Plain records with SK_RECORD read and write their fields as a JSON object.
 void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, LoadContext& ctx);

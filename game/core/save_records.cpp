@@ -34,25 +34,13 @@ void SavedAssetCodec::read(Ref<Target>& v, const Json& j, LoadContext& ctx) {
                   "(records load by position, so a gap shifts every later one)");
         return;
     }
-    std::string err;
-    Object* o = ctx.resolve(j, err);
-    if (!o) {
-        ctx.error(err);
-        return;
-    }
-    Target* t = ConvertObject<Target>(o);
-    if (!t) {
-        ctx.error("reference " + j.dump() + " is a " + o->type().name + ", which is not saved");
-        return;
-    }
-    v = t;
+    if (Target* t = ResolveReference<Target>(j, ctx, "which is not saved")) v = t;
 }
 
-Json SavedAssetCodec::write(const Ref<Target>& v) { return WriteObjectReference(dynamic_cast<const Object*>(v.get())); }
+Json SavedAssetCodec::write(const Ref<Target>& v) { return WriteObjectReference(ObjectOf(v.get())); }
 
 void SavedAssetCodec::copy(Ref<Target>& dst, const Ref<Target>& src, CloneContext& ctx) {
-    Target* s = src.get();
-    dst = s ? ConvertObject<Target>(ctx.remap(dynamic_cast<Object*>(s))) : nullptr;
+    dst = CloneReference(src.get(), ctx);
 }
 
 }  // namespace sk
