@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "app/content_watch.h"
 #include "app/queued_events.h"
 #include "engine/core/content.h"
 #include "engine/core/content_wiring.h"
@@ -344,7 +345,16 @@ int runGame(const SessionOptions& options, host::Boot& boot, const fs::path& con
     if (!options.makeIcons.empty()) iconMaker = std::make_unique<host::IconMaker>(options.makeIcons);
     std::optional<host::ScreenStage> stage;
     if (!options.screen.empty()) stage.emplace(options.screen);
+    std::optional<ContentWatch> watch;
+    if (options.watch) {
+        watch.emplace(world, boot.content());
+        if (!watch->ok()) {
+            std::fprintf(stderr, "skyknock: --watch: %s\n", watch->error().c_str());
+            return 2;
+        }
+    }
     const auto perFrame = [&](sk::World& w) {
+        if (watch) watch->Poll();
         if (autopilot) seat.Play(w, *autopilot);
         if (stage) stage->Update(w);
         if (iconMaker) iconMaker->Update(w);

@@ -36,6 +36,7 @@ struct SessionOptions {
     std::string pilot = "autopilot";  // who plays with --autoplay (pilots::PilotNames)
     bool verbose = false;  // every log line on the terminal, not only warnings and errors
     bool mute = false;     // no sound
+    bool watch = false;    // apply content saved while the game runs (a window or offscreen)
     std::string screen;     // one screen with sample progress (ScreenNames)
     std::string makeIcons;  // folder the icon maker writes the shop's icons into
     int rounds = 5;

@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
         ->check(WholeNumber(1, 100000));
     bool simulate = false;  // handled above; listed here for --help
     cli.add_flag("--simulate", simulate, "Balance simulator: many seeded autoplay runs in parallel (skyknock simulate --help)");
+    cli.add_flag("--watch", options.watch,
+                 "Apply content files saved while the game runs (a window or --offscreen); a broken edit is shown "
+                 "on screen and in the log, and the game keeps the last good content")
+        ->excludes(headless);
     cli.add_flag("--mute", options.mute, "No sound (headless runs and the simulator never make any)");
     cli.add_flag("--verbose", options.verbose, "Show every log line on the terminal (default: warnings and errors)");
     cli.add_option("--make-icons", options.makeIcons,

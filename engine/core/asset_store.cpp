@@ -18,6 +18,10 @@ void AssetStore::EnableAll() {
     for (size_t i = 0; i < assets_.size(); ++i) Enable(assets_[i].get());
 }
 
+void AssetStore::Remove(const Asset* asset) {
+    std::erase_if(assets_, [&](const std::unique_ptr<Asset>& a) { return a.get() == asset; });
+}
+
 Asset* AssetStore::Find(std::string_view name) const {
     for (auto& a : assets_)
         if (a->name() == name) return a.get();

@@ -24,6 +24,8 @@ public:
         return raw;
     }
     void EnableAll();
+    // Takes back an asset nothing refers to yet (a reload's new asset, when the reload is refused).
+    void Remove(const Asset* asset);
 
     Asset* Find(std::string_view name) const;
     template <class T> T* Find(std::string_view name) const {
@@ -43,6 +45,8 @@ public:
     // Templates ("Bullet", "guns/Pistol"): the root of a stored hierarchy.
     void AddTemplate(std::string path, GameObject* root) { templates_[std::move(path)] = root; }
     GameObject* FindTemplate(std::string_view path) const;
+    // The whole list at once (a content reload putting back the templates it started from).
+    void SetTemplates(std::map<std::string, GameObject*, std::less<>> templates) { templates_ = std::move(templates); }
     const std::map<std::string, GameObject*, std::less<>>& templates() const { return templates_; }
 
 private:

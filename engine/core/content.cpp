@@ -454,6 +454,9 @@ private:
 
 Content::Content(std::filesystem::path root) : root_(std::move(root)) {}
 
+Content::Content(std::filesystem::path root, std::shared_ptr<const ContentTexts> texts)
+    : root_(std::move(root)), texts_(std::move(texts)) {}
+
 std::string Content::relative(const std::filesystem::path& file) const {
     // By its place in the content, not where a symlink leads: the file to fix is the link.
     const std::filesystem::path rel = file.lexically_relative(root_);
@@ -463,7 +466,14 @@ std::string Content::relative(const std::filesystem::path& file) const {
 
 bool Content::readJson(const std::filesystem::path& file, Json& out) {
     FileReadError unreadable;
-    const auto text = ReadRegularFile(file, kMaxContentFileBytes, &unreadable);
+    std::optional<std::string> text;
+    if (texts_) {
+        const auto found = texts_->find(relative(file));
+        if (found != texts_->end()) text = found->second;
+        else unreadable.message = "it is not among the files read";
+    } else {
+        text = ReadRegularFile(file, kMaxContentFileBytes, &unreadable);
+    }
     if (!text) {
         errors_.push_back({relative(file), "", "cannot read the file: " + unreadable.message});
         return false;
@@ -536,34 +546,128 @@ void Content::readBuildSettings(World& world) {
     }
 }
 
+std::vector<std::filesystem::path> Content::jsonFiles(const std::filesystem::path& dir) {
+    // Files in a stable order, so errors and objects come out the same every run.
+    std::vector<std::filesystem::path> files;
+    if (texts_) {
+        const std::string folder = relative(dir) + "/";
+        for (const auto& [path, text] : *texts_)
+            if (path.rfind(folder, 0) == 0) files.push_back(root_ / path);
+        return files;  // a map: sorted already
+    }
+    // A symlink among them that leads out of the content folder is an error, never read. The
+    // walk does not enter linked folders, so only links (and a linked top folder) need resolving.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return files;
+    const bool linkedFolder = std::filesystem::is_symlink(dir, ec);
+    std::vector<ContentError> refused;
+    std::string why;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        const bool link = e.is_symlink();
+        if (!link && !e.is_regular_file()) continue;
+        if ((link || linkedFolder) && !ResolveContentPath(root_, relative(e.path()), &why))
+            refused.push_back({relative(e.path()), "", "the file " + why});
+        else files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(refused.begin(), refused.end(), [](const ContentError& a, const ContentError& b) { return a.file < b.file; });
+    errors_.insert(errors_.end(), refused.begin(), refused.end());
+    return files;
+}
+
+ContentTexts Content::ReadTexts(const std::filesystem::path& root, std::vector<ContentError>& errors) {
+    Content content(root);
+    ContentTexts texts;
+    auto read = [&](const std::filesystem::path& file) {
+        const std::string key = content.relative(file);
+        if (texts.count(key)) return;
+        FileReadError unreadable;
+        if (auto text = ReadRegularFile(file, kMaxContentFileBytes, &unreadable)) texts.emplace(key, std::move(*text));
+        else errors.push_back({key, "", "cannot read the file: " + unreadable.message});
+    };
+    // The folders loading walks (either may be a link inside the content), then every other
+    // file, for the scenes the build lists.
+    for (const char* folder : {"assets", "templates"})
+        for (const auto& file : content.jsonFiles(root / folder)) read(file);
+    for (const auto& file : content.jsonFiles(root)) read(file);
+    errors.insert(errors.end(), content.errors_.begin(), content.errors_.end());
+    return texts;
+}
+
+// Templates: build every hierarchy first, so any file may refer to any template. A template
+// is completed (the templates it places filled in, then its fields read) after every template
+// it places, so its references may reach inside the copies it holds.
+struct Content::TemplateSet {
+    struct File {
+        std::string path;
+        std::unique_ptr<FileContext> ctx;
+        std::unique_ptr<NodeBuilder> builder;
+        std::set<std::string> places;
+        bool done = false;
+    };
+    std::vector<Json> json;  // the builders point into it
+    std::vector<File> files;
+};
+
+std::unique_ptr<Content::TemplateSet> Content::buildTemplates(World& world) {
+    auto set = std::make_unique<TemplateSet>();
+    std::vector<std::filesystem::path> templatePaths;
+    for (auto& file : jsonFiles(root_ / "templates")) {
+        Json j;
+        if (readJson(file, j)) {
+            set->json.push_back(std::move(j));
+            templatePaths.push_back(file);
+        }
+    }
+    for (size_t i = 0; i < set->json.size(); ++i) {
+        TemplateSet::File t;
+        t.path = std::filesystem::relative(templatePaths[i], root_ / "templates").generic_string();
+        t.path = t.path.substr(0, t.path.size() - 5);  // without ".json"
+        t.ctx = std::make_unique<FileContext>(world, relative(templatePaths[i]), errors_, root_.string());
+        t.ctx->singleRoot = true;
+        t.builder = std::make_unique<NodeBuilder>(world, *t.ctx, nullptr);
+        if (GameObject* root = t.builder->build(set->json[i], nullptr, {})) {
+            t.ctx->roots.push_back(root);
+            world.assets().AddTemplate(t.path, root);
+        }
+        CollectPlaced(set->json[i], t.places);
+        set->files.push_back(std::move(t));
+    }
+    return set;
+}
+
+void Content::completeTemplates(World& world, TemplateSet& set) {
+    auto& templates = set.files;
+    std::set<std::string> incomplete;
+    for (auto& t : templates)
+        if (world.assets().FindTemplate(t.path)) incomplete.insert(t.path);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (auto& t : templates) {
+            if (t.done || std::any_of(t.places.begin(), t.places.end(),
+                                      [&](const std::string& p) { return incomplete.count(p) > 0; }))
+                continue;
+            t.builder->fillNested({}, true);
+            t.builder->readFields();
+            incomplete.erase(t.path);
+            t.done = progress = true;
+        }
+    }
+    // What is left places itself, directly or round a loop: fill what can be, report the rest.
+    for (bool reportLoops : {false, true})
+        for (auto& t : templates)
+            if (!t.done) t.builder->fillNested(incomplete, reportLoops);
+    for (auto& t : templates)
+        if (!t.done) t.builder->readFields();
+
+}
+
 bool Content::Load(World& world) {
     errors_.clear();
     assetLocations_.clear();
     world.MakeCurrent();
     readBuildSettings(world);
-
-    // Files in a stable order, so errors and objects come out the same every run.
-    // A symlink among them that leads out of the content folder is an error, never read. The
-    // walk does not enter linked folders, so only links (and a linked top folder) need resolving.
-    auto jsonFiles = [&](const std::filesystem::path& dir) {
-        std::vector<std::filesystem::path> files;
-        if (!std::filesystem::is_directory(dir)) return files;
-        const bool linkedFolder = std::filesystem::is_symlink(dir);
-        std::vector<ContentError> refused;
-        std::string why;
-        for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-            if (e.path().extension() != ".json") continue;
-            const bool link = e.is_symlink();
-            if (!link && !e.is_regular_file()) continue;
-            if ((link || linkedFolder) && !ResolveContentPath(root_, relative(e.path()), &why))
-                refused.push_back({relative(e.path()), "", "the file " + why});
-            else files.push_back(e.path());
-        }
-        std::sort(files.begin(), files.end());
-        std::sort(refused.begin(), refused.end(), [](const ContentError& a, const ContentError& b) { return a.file < b.file; });
-        errors_.insert(errors_.end(), refused.begin(), refused.end());
-        return files;
-    };
 
     // Assets: create every one first, so assets and templates can refer to each other.
     struct AssetEntry {
@@ -622,40 +726,7 @@ bool Content::Load(World& world) {
         }
     }
 
-    // Templates: build every hierarchy first, so any file may refer to any template. A template
-    // is completed (the templates it places filled in, then its fields read) after every
-    // template it places, so its references may reach inside the copies it holds.
-    struct TemplateFile {
-        std::string path;
-        std::unique_ptr<FileContext> ctx;
-        std::unique_ptr<NodeBuilder> builder;
-        std::set<std::string> places;
-        bool done = false;
-    };
-    std::vector<Json> templateJson;
-    std::vector<std::filesystem::path> templatePaths;
-    for (auto& file : jsonFiles(root_ / "templates")) {
-        Json j;
-        if (readJson(file, j)) {
-            templateJson.push_back(std::move(j));
-            templatePaths.push_back(file);
-        }
-    }
-    std::vector<TemplateFile> templates;
-    for (size_t i = 0; i < templateJson.size(); ++i) {
-        TemplateFile t;
-        t.path = std::filesystem::relative(templatePaths[i], root_ / "templates").generic_string();
-        t.path = t.path.substr(0, t.path.size() - 5);  // without ".json"
-        t.ctx = std::make_unique<FileContext>(world, relative(templatePaths[i]), errors_, root_.string());
-        t.ctx->singleRoot = true;
-        t.builder = std::make_unique<NodeBuilder>(world, *t.ctx, nullptr);
-        if (GameObject* root = t.builder->build(templateJson[i], nullptr, {})) {
-            t.ctx->roots.push_back(root);
-            world.assets().AddTemplate(t.path, root);
-        }
-        CollectPlaced(templateJson[i], t.places);
-        templates.push_back(std::move(t));
-    }
+    auto templates = buildTemplates(world);
 
     for (auto& a : assets) {
         FileContext ctx(world, a.file, errors_, root_.string());
@@ -664,34 +735,48 @@ bool Content::Load(World& world) {
         NodeBuilder::ReadObjectFields(*a.asset, *a.json, ctx, {"type", "name"});
     }
 
-    std::set<std::string> incomplete;
-    for (auto& t : templates)
-        if (world.assets().FindTemplate(t.path)) incomplete.insert(t.path);
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (auto& t : templates) {
-            if (t.done || std::any_of(t.places.begin(), t.places.end(),
-                                      [&](const std::string& p) { return incomplete.count(p) > 0; }))
-                continue;
-            t.builder->fillNested({}, true);
-            t.builder->readFields();
-            incomplete.erase(t.path);
-            t.done = progress = true;
-        }
-    }
-    // What is left places itself, directly or round a loop: fill what can be, report the rest.
-    for (bool reportLoops : {false, true})
-        for (auto& t : templates)
-            if (!t.done) t.builder->fillNested(incomplete, reportLoops);
-    for (auto& t : templates)
-        if (!t.done) t.builder->readFields();
+    completeTemplates(world, *templates);
 
     world.assets().EnableAll();
     world.scenes().setBuilder(this);
     return errors_.empty();
 }
 
+void Content::ReadAssetEntry(World& world, Object& target, const Json& entry, const std::string& file, size_t index,
+                             const std::set<std::string>* only, std::vector<ContentError>& errors) const {
+    FileContext ctx(world, file, errors, root_.string());
+    LoadContext::Scope s(ctx, "assets");
+    LoadContext::Scope e(ctx, index);
+    std::set<std::string> skip{"type", "name"};
+    if (only)
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (!only->count(it.key())) skip.insert(it.key());
+    NodeBuilder::ReadObjectFields(target, entry, ctx, std::move(skip));
+}
+
+bool Content::ReloadTemplates(World& world, const ContentTexts& texts, std::vector<ContentError>& errors) {
+    const auto before = world.assets().templates();
+    std::vector<ContentError> kept;
+    kept.swap(errors_);
+    const auto keptTexts = texts_;
+    texts_ = std::make_shared<const ContentTexts>(texts);
+    world.MakeCurrent();
+    auto set = buildTemplates(world);
+    completeTemplates(world, *set);
+    texts_ = keptTexts;
+    kept.swap(errors_);
+    if (kept.empty()) return true;
+    // Back to the templates as they were; the new hierarchies go.
+    for (const auto& [path, root] : world.assets().templates())
+        if (auto old = before.find(path); old == before.end() || old->second != root) world.Destroy(root);
+    world.assets().SetTemplates(before);
+    errors.insert(errors.end(), kept.begin(), kept.end());
+    return false;
+}
+
 bool Content::Build(World& world, Scene& scene) {
+    // Built in place of every scene: a new start, where a reload's scene-wide changes land.
+    if (beforeSceneStart_ && world.scenes().loadedScenes().empty()) beforeSceneStart_(world);
     const std::string& path = scene.path;
     auto cached = sceneCache_.find(path);
     if (cached == sceneCache_.end()) {
@@ -731,9 +816,9 @@ bool Content::Build(World& world, Scene& scene) {
     return errors.empty();
 }
 
-std::vector<ContentError> Content::Check(const std::filesystem::path& root) {
+std::vector<ContentError> Content::Check(const std::filesystem::path& root, std::shared_ptr<const ContentTexts> texts) {
     World world;
-    Content content(root);
+    Content content(root, std::move(texts));
     content.logSceneErrors_ = false;
     content.Load(world);
     std::vector<ContentError> errors = content.errors();

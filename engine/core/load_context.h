@@ -4,19 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content_error.h"
 #include "engine/core/json.h"
 
 namespace sk {
 
 class Object;
 class World;
-
-struct ContentError {
-    std::string file;
-    std::string pointer;  // JSON pointer inside the file
-    std::string message;
-    std::string toString() const;
-};
 
 class LoadContext {
 public:

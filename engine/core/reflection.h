@@ -29,6 +29,9 @@ struct FieldInfo {
     std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
     std::function<Json(const void* self)> write;
     std::function<void(void* self, const void* source, CloneContext& ctx)> copy;
+    // Run state kept in a reflected field (a value asset's value, a gun's unlock progress):
+    // content gives its first value, and a content reload leaves the live value alone.
+    bool runState = false;
 };
 
 struct MethodInfo {
@@ -66,6 +69,9 @@ struct TypeInfo {
     uint8_t contactHooks = 0x3F;
     // Likewise the per-frame hooks (FrameHook bits): Update, LateUpdate, FixedUpdate.
     uint8_t frameHooks = 0x7;
+    // A data asset that live objects set up from when their scene starts (a shop page's items):
+    // a content reload applies its changes at the next scene start, with the scene itself.
+    bool reloadsAtSceneStart = false;
 
     bool isA(const TypeInfo& other) const;
     const FieldInfo* findField(std::string_view field) const;

@@ -1,8 +1,10 @@
 #pragma once
 // Declaring a type's fields and operations: see SK_REFLECT below.
 #include <any>
+#include <initializer_list>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -62,6 +64,25 @@ public:
             read(self, j, ctx);
             if (ctx.errorCount() == before) (static_cast<C*>(self)->*apply)();
         };
+        return *this;
+    }
+
+    // Marks fields declared above in the same block as run state: see FieldInfo::runState.
+    TypeBuilder& runState(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            FieldInfo* found = nullptr;
+            for (FieldInfo& f : info_.fields)
+                if (f.name == name) found = &f;
+            if (!found)
+                throw std::logic_error(info_.name + ": run state \"" + name + "\" is not a field declared before it");
+            found->runState = true;
+        }
+        return *this;
+    }
+
+    // See TypeInfo::reloadsAtSceneStart.
+    TypeBuilder& reloadsAtSceneStart() {
+        info_.reloadsAtSceneStart = true;
         return *this;
     }
 

@@ -39,7 +39,9 @@ void InitializeWeaponToShoot::SetStartReferences() {
 
 void InitializeWeaponToShoot::InitializeWeapon() {
     if (usedUp_) return;
-    if (!bulletShoot_) SetStartReferences();
+    // The settings again as it is picked up: a designer's change (skyknock --watch) reaches the
+    // next gun picked up, the guns already lying in the arena included.
+    SetStartReferences();
     if (GunPickupRotation* g = gprot_.get()) g->rotateGun = false;
     weaponAttached_ = true;
     BulletShootHandler* shooter = bulletShoot_.get();

@@ -1,6 +1,7 @@
 #pragma once
-// Readies a gun's shooter from its settings asset, adds the holder's bonus on attach, and marks
-// the gun used up for good once its clip is empty.
+// Readies a gun's shooter from its settings asset (when the gun appears, and again as it is
+// picked up), adds the holder's bonus on attach, and marks the gun used up for good once its
+// clip is empty.
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -14,6 +14,7 @@ SK_REFLECT(WeaponSettingsSavable) {
 SK_REFLECT(WeaponSettings) {
     SK_FIELDS(weapon_Id, displayName, fireRate, bulletPower, bulletDamage, bulletSpeed, clipSize, bulletModel, unlockLevel,
               unlocked, reported, unlockProgression);
+    t.runState({"weapon_Id", "unlocked", "reported", "unlockProgression"});
     SK_METHODS(ResetMyData);
 }
 

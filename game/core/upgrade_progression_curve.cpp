@@ -14,6 +14,7 @@ namespace game {
 
 SK_REFLECT_TEMPLATE((class T), UpgradeProgressionCurve<T>) {
     SK_FIELDS(lvlProgressionCurve, numberOfLevels, maxLevel, startLevel, Level);
+    t.runState({"Level"});
     SK_METHODS(SetLevelPoints);
 }
 SK_REFLECT_INSTANCE(UpgradeProgressionCurve<int32_t>);

@@ -11,6 +11,7 @@ namespace game {
 
 SK_REFLECT_TEMPLATE((class T), ValueAsset<T>) {
     SK_FIELDS(Value, savable);
+    t.runState({"Value"});
     t.template method<void(T)>("MyValue", &ValueAsset<T>::MyValue);
 }
 SK_REFLECT_INSTANCE(ValueAsset<int32_t>);

@@ -8,6 +8,8 @@ namespace game {
 
 SK_REFLECT(PageScriptable) {
     SK_FIELDS(thisPageUnlockType, myItems, mySelectedItem, S_OnItemUnlocked, S_OnItemSelected, currency);
+    // The shop sets its items up (numbers, unlocks, callbacks) when the game scene starts.
+    t.reloadsAtSceneStart();
 }
 
 void PageScriptable::SetupItems() {

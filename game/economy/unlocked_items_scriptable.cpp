@@ -12,6 +12,7 @@ namespace game {
 
 SK_REFLECT(UnlockedItemsScriptable) {
     SK_FIELDS(UnlockedItems);
+    t.runState({"UnlockedItems"});
     SK_METHODS(AddToUnlcked, ResetMyData);
 }
 

@@ -21,6 +21,7 @@ SK_REFLECT(EnemyDataSavableJsonHolder) { SK_FIELDS(roundFighters, ArenaFighters)
 SK_REFLECT(KnockoutData) {
     SK_FIELDS(availableMaterials, roundEnemiesNumber, roundEnemies, numberOfEnemiesInArena, allArenaEnemies,
               remainingEnemies, triggerSave);
+    t.runState({"roundEnemies", "allArenaEnemies"});
     SK_METHODS(Chose12RandomEnemies, ChooseRoundEnemies, OnRoundWonEliminateDeadOponents, CheckForTotalVictory,
                ResetMyData);
 }
