@@ -1,6 +1,7 @@
 #include "engine/core/content_reload.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -204,6 +205,7 @@ void ContentReload::apply(const AssetChange& change) {
 }
 
 ContentReloadReport ContentReload::Reload() {
+    const auto began = std::chrono::steady_clock::now();
     ContentReloadReport report;
     auto texts = std::make_shared<const ContentTexts>(Content::ReadTexts(content_.root(), report.problems));
     if (report.problems.empty() && *texts == *lastGood_) {
@@ -246,7 +248,9 @@ ContentReloadReport ContentReload::Reload() {
     if (report.waitingForSceneStart.empty()) sceneLive_ = lastGood_;
     problems_.clear();
 
-    if (!report.assetsChanged.empty()) log::Info("content reload: changed " + Joined(report.assetsChanged));
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    log::Info("content reload: checked and applied in {:.0f} ms{}", ms,
+              report.assetsChanged.empty() ? "" : "; changed " + Joined(report.assetsChanged));
     if (!report.waitingForSceneStart.empty())
         log::Info("content reload: at the next round's start: " + Joined(report.waitingForSceneStart));
     for (const std::string& line : report.needsRestart) log::Warning("content reload: " + line);

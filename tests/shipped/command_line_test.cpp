@@ -71,6 +71,12 @@ TEST(CommandLine, ScreenshotsThatCannotBeTakenAreRefusedBeforeRunning) {
     }
 }
 
+TEST(CommandLine, WatchingContentNeedsAScreenToShowItsProblemsOn) {
+    const ProgramRun r = RunSkyknock("--headless --watch --frames 1");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("--headless excludes --watch"), std::string::npos) << r.output;
+}
+
 struct Png {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;

@@ -65,6 +65,9 @@ public:
     void MoveLoop(AudioMixer::VoiceId voice, const Vector3& position, bool own, float gain, float pitch);
     void StopLoop(AudioMixer::VoiceId voice);
 
+    // The settings' levels changed (a content reload): the mix takes them as they are now.
+    void SettingsChanged() { applyGains(); }
+
     // The settings' Sound switch: off is silence.
     void SetSoundOn(bool on);
     bool soundOn() const { return soundOn_; }

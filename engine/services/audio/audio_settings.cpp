@@ -11,6 +11,10 @@ SK_REFLECT(AudioSettings) {
     SK_METHODS(Pause, Resume);
 }
 
+void AudioSettings::OnEnable() {
+    if (Audio* a = Audio::Current()) a->SettingsChanged();
+}
+
 void AudioSettings::Pause() {
     if (Audio* a = Audio::Current()) a->SetPaused(true);
 }

@@ -28,6 +28,8 @@ public:
 
     void Pause();
     void Resume();
+    // Enabled again by a content reload: the running mix takes the new levels at once.
+    void OnEnable() override;
 };
 
 }  // namespace sk

@@ -142,6 +142,20 @@ TEST_F(AudioWorld, APauseMenuAndALostFocusHoldTheSound) {
     EXPECT_GT(Peaks().first, 0.1f) << "an effect is not music";
 }
 
+TEST_F(AudioWorld, SettingsEnabledAgainByAContentReloadSetTheLevelsAtOnce) {
+    Install();
+    audio->Play(*tone);
+    ASSERT_GT(Peaks().first, 0.1f);
+    settings->masterGain = 0;
+    EXPECT_FLOAT_EQ(audio->mixer()->masterGain(), 0.8f) << "a field alone is not the mix";
+    settings->OnEnable();  // as a reload enables a changed asset again
+    EXPECT_EQ(audio->mixer()->masterGain(), 0.0f);
+    EXPECT_EQ(Peaks().first, 0.0f);
+    settings->masterGain = 0.5f;
+    settings->OnEnable();
+    EXPECT_FLOAT_EQ(audio->mixer()->masterGain(), 0.5f);
+}
+
 TEST_F(AudioWorld, MakingTheSoundsLeavesTheGamesRandomGeneratorAlone) {
     SynthLayer noise;
     noise.wave = Waveform::Noise;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,22 @@ TEST(Reflection, TemplateInstancesLoadCallAndCopyTheirOwnFields) {
     EXPECT_EQ(copy->GetComponent<Odometer>()->last, 12);
     EXPECT_EQ(copy->GetComponent<Tracker<std::string>>()->last, "again");
     EXPECT_EQ(copy->GetComponent<Banded>()->part.low, 0.25f);
+}
+
+}  // namespace sk::reflecttest
+
+namespace sk::reflecttest {
+
+// Run state names fields of its own block; a name that is none is a mistake caught at once.
+TEST(Reflection, RunStateMarksTheNamedFieldsAndRefusesANameThatIsNoField) {
+    TypeInfo info;
+    info.name = "Gauge";
+    TypeBuilder<Gauge> t(info);
+    t.field("level", &Gauge::level).field("rate", &Gauge::rate).runState({"level"});
+    ASSERT_EQ(info.fields.size(), 2u);
+    EXPECT_TRUE(info.fields[0].runState);
+    EXPECT_FALSE(info.fields[1].runState);
+    EXPECT_THROW(t.runState({"levle"}), std::logic_error);
 }
 
 }  // namespace sk::reflecttest
