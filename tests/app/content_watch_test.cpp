@@ -11,13 +11,16 @@
 #include "app/content_watch.h"
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
 #include "game/combat/bullet_shoot_handler.h"
+#include "game/combat/weapon_list.h"
 #include "game/combat/weapon_settings.h"
 #include "game/core/data_center.h"
 #include "game/core/value_assets.h"
 #include "game/core/upgrade_progression_curve.h"
+#include "game/economy/page_scriptable.h"
 #include "game/economy/unlocked_items_scriptable.h"
 #include "game/economy/upgrade_scriptable.h"
 #include "game/host/boot.h"
@@ -108,6 +111,30 @@ TEST_F(WatchedGame, AGunsDamageComesWithTheNextGunAndAPriceCurveAtOnce) {
     EXPECT_EQ(upgrade.Price(), 600);
 }
 
+TEST_F(WatchedGame, AChangedTemplateArrivesWithTheNextRoundsSceneAndTheGamePlaysOn) {
+    edit("templates/guns/Pistol.json", "\"type\": \"BulletShootHandler\"", "\"recoil\": 2", "\"recoil\": 7");
+    watch->Poll();
+    ASSERT_EQ(watch->shownText(), "");
+    const auto recoilOfANewPistol = [&] {
+        sk::GameObject* gun = world().Instantiate(world().assets().FindTemplate("guns/Pistol"));
+        const float recoil = gun->GetComponent<game::BulletShootHandler>()->recoil;
+        world().Destroy(gun);
+        return recoil;
+    };
+    EXPECT_EQ(recoilOfANewPistol(), 2) << "the round in play keeps its templates";
+
+    world().scenes().LoadScene(0);  // the next round's start
+    world().RunFrames(3);
+    EXPECT_EQ(recoilOfANewPistol(), 7);
+    auto& list = asset<game::WeaponList>("WeaponList");
+    bool listed = false;
+    for (auto& gun : list.weapons) listed = listed || gun.get() == world().assets().FindTemplate("guns/Pistol");
+    EXPECT_TRUE(listed) << "assets naming a template name the new one";
+    EXPECT_EQ(list.SettingsOf(0), &asset<game::WeaponSettings>("Gun_Settings"));
+    world().RunFrames(120);  // and the new round plays
+    EXPECT_NE(world().FindObjectOfType<game::DataCenter>(), nullptr);
+}
+
 TEST_F(WatchedGame, ABrokenSaveIsShownAndTheGameKeepsItsLastGoodContent) {
     edit("assets/combat.json", "\"name\": \"Gun_Settings\"", "\"bulletDamage\": 12", "\"bulletDamage\": \"lots\"");
     edit("assets/economy.json", "\"name\": \"DamagePrice\"", "\"startLevel\": 60", "\"startLevel\": 600");
@@ -167,6 +194,53 @@ TEST_F(WatchedGame, CoinsUnlocksAndEverySavedRecordKeepTheirLiveValuesAndNoSaveI
     host::RequestSave(world());
     EXPECT_NE(prefs.GetString(game::kJsonDataKey), stored) << "and the next save is not skipped";
     EXPECT_NE(prefs.GetString(game::kJsonDataKey).find("1234"), std::string::npos);
+}
+
+TEST_F(WatchedGame, AnEditThatTouchesEveryFieldOfEveryAssetKeepsTheProgressAndTheGamePlaysOn) {
+    world().RunFrames(60);
+    asset<game::UnlockedItemsScriptable>("UnlockedItems").Add(3);  // owned since the last save
+    auto* store = world().FindObjectOfType<game::DataCenter>();
+    ASSERT_NE(store, nullptr);
+    std::vector<std::string> records;
+    for (auto& container : store->dataContainers) records.push_back(container->GetMyData().jsondata);
+    const std::string stored = boot.preferences()->GetString(game::kJsonDataKey);
+    // The same values with each entry's fields in the other order: every field reads as changed,
+    // so every asset is read again, field by field, and enabled again.
+    for (const auto& file : fs::directory_iterator(content.path() / "assets")) {
+        sk::Json json;
+        sk::JsonParseError error;
+        ASSERT_TRUE(sk::ParseJson(ReadText(file.path()), json, error, {.ignoreComments = true})) << file.path();
+        sk::Json turnedList = sk::Json::array();
+        for (const sk::Json& entry : json.at("assets")) {
+            sk::Json turned = sk::Json::object();
+            turned["type"] = entry.at("type");
+            turned["name"] = entry.at("name");
+            std::vector<std::string> keys;
+            for (auto it = entry.begin(); it != entry.end(); ++it) keys.push_back(it.key());
+            for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+                if (*key != "type" && *key != "name") turned[*key] = entry.at(*key);
+            turnedList.push_back(std::move(turned));
+        }
+        json["assets"] = std::move(turnedList);
+        std::ofstream(file.path().string() + ".tmp") << json.dump(1);
+        fs::rename(file.path().string() + ".tmp", file.path());
+    }
+    watch->Poll();
+    ASSERT_EQ(watch->shownText(), "");
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(store->dataContainers[i]->GetMyData().jsondata, records[i]) << "container " << i;
+    EXPECT_EQ(asset<game::UpgradeScriptable>("DamageUpgrade").Price(), 60) << "the price table built again";
+    EXPECT_EQ(boot.preferences()->GetString(game::kJsonDataKey), stored);
+    world().RunFrames(120);
+    // The shop pages' turn, with the next round (which, a game's own step, draws a tournament).
+    world().scenes().LoadScene(0);
+    world().RunFrames(120);
+    EXPECT_NE(world().FindObjectOfType<game::DataCenter>(), nullptr);
+    EXPECT_EQ(asset<game::UnlockedItemsScriptable>("UnlockedItems").UnlockedItems, std::vector<int32_t>{3});
+    int owned = 0;
+    for (game::PageScriptable* page : world().assets().FindAll<game::PageScriptable>())
+        for (const game::ShopItem& item : page->myItems) owned += item.ID == 3 && item.unlocked;
+    EXPECT_EQ(owned, 1) << "the pages read again are set up from the owned items as the round starts";
 }
 
 }  // namespace
