@@ -138,9 +138,13 @@ TEST(SoundRecording, ARoundIsHeardWithEveryShotAndKnockOutAtItsTimeAndSoundOffIs
     ASSERT_GE(knockOuts, 1);
     const double recorded = static_cast<double>(round.mono.size()) / round.rate;
     EXPECT_GE(recorded, 7.9) << "480 frames of game time, less the stream's 50 ms behind the game";
-    // And the buffers of silence the device writes as it closes: a stream that ran free of the
-    // game would hold far more.
-    EXPECT_LE(recorded, 10.0);
+    // After the game's last frame the device writes digital silence until it is closed, and on a
+    // busy machine that can be a while; what was heard ends with the game. A stream that ran free
+    // of the game would have gone on playing the music far beyond it.
+    size_t heardFrames = round.mono.size();
+    while (heardFrames > 0 && round.mono[heardFrames - 1] == 0.0f) --heardFrames;
+    std::printf("heard until %.3f s of %.3f s\n", static_cast<double>(heardFrames) / round.rate, recorded);
+    EXPECT_LE(static_cast<double>(heardFrames) / round.rate, 8.5) << "the stream ran ahead of the game";
     Sounds sounds(round.rate);
     for (const Heard& h : round.listed) {
         const Match m = Find(round.mono, sounds.Onset(h.sound), h.seconds, round.rate);

@@ -50,6 +50,10 @@ double FirstTryWins(const fs::path& content, const fs::path& json) {
 }
 
 TEST(NoviceFigures, TheHintAndTheGunArrowWinTheOnboardingRoundForNewPlayers) {
+#ifdef SKYKNOCK_SANITIZED
+    GTEST_SKIP() << "120 simulated onboarding rounds take minutes under the sanitizers; the release "
+                    "run measures the figures, and the simulator's own tests run sanitized";
+#endif
     sk::testing::TempDir dir;
     const double shipped = FirstTryWins(ShippedContent(), dir / "shipped.json");
     EXPECT_GE(shipped, 0.9) << "new players lose their first round";
