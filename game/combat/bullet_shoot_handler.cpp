@@ -22,7 +22,7 @@ namespace game {
 
 SK_REFLECT(BulletShootHandler) {
     SK_FIELDS(bullet, bulletSpeed, bulletPower, bulletDamage, firerate, clipSize, shotGun, shotgunPallets, recoil,
-              BulletSpawn, OnGunFired, shotSound, OnWeaponDepletedGlobalEvent_empty, dropLifetime);
+              BulletSpawn, OnGunFired, shotSound, OnWeaponDepletedGlobalEvent_empty, OnWeaponDepletedAt, dropLifetime);
     SK_METHODS(OnWeaponShootReady, ShootBullet, ShootRegular, ShootShootGun);
 }
 
@@ -66,10 +66,15 @@ void BulletShootHandler::drop() {
         b->setAngularDrag(0);
     }
     if (sk::SphereCollider* c = myCollider_.get()) c->setEnabled(false);
+    sk::Vector3 holder = transform()->position();
+    if (ITarget* sender = mySender_.get())
+        if (sk::Transform* body = sender->GetMyBodyTarget()) holder = body->position();
     transform()->SetParent(nullptr);
     unsubscribe();
     if (GameEvent* e = OnWeaponDepletedGlobalEvent_empty.get()) e->Raise();
     OnDepletedAmmo.Invoke();
+    // After the gun is marked used up, so answers see it as no gun lying in the arena.
+    if (GameEvent* e = OnWeaponDepletedAt.get()) e->Raise(holder);
     if (dropLifetime > 0) world().Destroy(gameObject(), dropLifetime);
 }
 

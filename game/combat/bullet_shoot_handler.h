@@ -44,6 +44,8 @@ public:
     sk::Ref<sk::SoundEffect> shotSound;  // heard from the muzzle at every shot
     sk::CallbackList<> OnDepletedAmmo;
     sk::Ref<GameEvent> OnWeaponDepletedGlobalEvent_empty;
+    // Raised after it with where the holder was when the clip ran dry (its body, else the gun).
+    sk::Ref<GameEvent> OnWeaponDepletedAt;
     // Seconds a dropped gun keeps falling before it is removed; 0 keeps it.
     float dropLifetime = 0;
 

@@ -44,13 +44,19 @@ void WeaponSpawnSystem::OnStartWeaponSwapper() {
     }
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
         const sk::Vector3 at = (*it)->transform()->position();
+        gunPlaces_.push_back(at);
         world().Destroy((*it)->gameObject());
-        if (sk::GameObject* gun = randomUnlockedGun()) world().Instantiate(gun, at, sk::Quaternion(1, 0, 0, 0));
+        SpawnWeaponAt(at);
     }
 }
 
 void WeaponSpawnSystem::SpawnOneWeapon() {
     if (sk::GameObject* gun = randomUnlockedGun()) world().Instantiate(gun, NavMeshSamplePoint(), sk::Quaternion(1, 0, 0, 0));
+}
+
+sk::GameObject* WeaponSpawnSystem::SpawnWeaponAt(sk::Vector3 position) {
+    sk::GameObject* gun = randomUnlockedGun();
+    return gun ? world().Instantiate(gun, position, sk::Quaternion(1, 0, 0, 0)) : nullptr;
 }
 
 sk::Vector3 WeaponSpawnSystem::NavMeshSamplePoint() {

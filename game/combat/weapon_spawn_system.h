@@ -24,9 +24,13 @@ public:
     float mindistance = 10;
 
     const std::vector<sk::Ref<sk::GameObject>>& unlockedGuns() const { return unlockedGuns_; }
+    // Where the level placed its guns: the arena's gun places, noted when they were swapped.
+    const std::vector<sk::Vector3>& gunPlaces() const { return gunPlaces_; }
 
     void OnStartWeaponSwapper();
     void SpawnOneWeapon();
+    // A random unlocked gun at `position`, unrotated; null when no gun is unlocked.
+    sk::GameObject* SpawnWeaponAt(sk::Vector3 position);
     sk::Vector3 NavMeshSamplePoint();
 
     void Start() override;
@@ -39,6 +43,7 @@ private:
     // One drawn place, before it is put on the mesh.
     sk::Vector3 Candidate();
     std::vector<sk::Ref<sk::GameObject>> unlockedGuns_;
+    std::vector<sk::Vector3> gunPlaces_;
 };
 
 }  // namespace game

@@ -319,13 +319,25 @@ TEST_F(ShootingTest, EmptyGunDropsAndCannotBeTakenAgain) {
     shooter->clipSize = 3;
     int depletedEvents = 0;
     auto subscription9 = world.assets().Find<GameEvent>("OnWeaponDepleted")->OnRaise.Add([&] { ++depletedEvents; });
+    // Where the holder was, told once the gun is used up (so it is no gun lying about).
+    std::vector<sk::Vector3> emptiedAt;
+    bool usedUpWhenTold = false;
+    auto subscription10 = world.assets().Find<GameEvent>("OnWeaponDepletedAt")->OnRaiseVector3.Add([&](sk::Vector3 at) {
+        emptiedAt.push_back(at);
+        usedUpWhenTold = gun->GetComponent<InitializeWeaponToShoot>()->usedUp();
+    });
     auto* attach = a->GetComponentInChildren<WeaponAttachHandler>();
+    sk::Vector3 pelvisAtLastShot{0};
     for (int shot = 0; shot < 3; ++shot) {
         EXPECT_TRUE(attach->weaponAttached());
+        pelvisAtLastShot = a->GetComponent<ITarget>()->GetMyBodyTarget()->position();
         a->GetComponent<TestShooterInput>()->Fire();
         world.RunFrames(2);
     }
     EXPECT_EQ(depletedEvents, 1);
+    ASSERT_EQ(emptiedAt.size(), 1u);
+    EXPECT_LT(glm::distance(emptiedAt[0], pelvisAtLastShot), 0.3f);
+    EXPECT_TRUE(usedUpWhenTold);
     EXPECT_FALSE(attach->weaponAttached());
     EXPECT_EQ(gun->transform()->parent(), nullptr);
     EXPECT_TRUE(gun->GetComponent<InitializeWeaponToShoot>()->usedUp());
