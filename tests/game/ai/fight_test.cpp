@@ -10,6 +10,7 @@
 
 #include "game/ai/ai_player_detection_handler.h"
 #include "game/ai/tactical_evasion_positions_calculator.h"
+#include "game/combat/bullet_shoot_handler.h"
 #include "game/combat/health_handler.h"
 #include "engine/input/joystick.h"
 #include "game/core/game_event.h"
@@ -179,6 +180,8 @@ TEST_F(FightFixture, AnAttackerHopsEveryOneToFourSecondsAndRoamsOnceItsTargetDie
     auto* ai = Fighter("Opponent1")->GetComponent<AIInputHandler>();
     Run(0.5f);
     ASSERT_TRUE(ai->attacking);
+    // A clip that outlasts the test: an empty gun would break the attack off to fetch the next.
+    HandOf("Opponent1")->heldWeapon()->GetComponent<BulletShootHandler>()->clipSize = 100000;
     const int first = ai->evasions();
     EXPECT_GE(first, 1);
     Run(8.0f);
