@@ -34,6 +34,15 @@ void Count(Rate& rate, const RoundResult& r) {
     if (r.outcome == Outcome::Won) ++rate.won;
 }
 
+double OffScreenShare(const std::vector<RoundResult>& rounds) {
+    double off = 0, played = 0;
+    for (const auto& r : rounds) {
+        off += r.offScreenSeconds;
+        played += r.seconds;
+    }
+    return played > 0 ? off / played : 0;
+}
+
 GroupRow Group(std::string key, int level, const std::vector<RoundResult>& rounds) {
     GroupRow row;
     row.key = std::move(key);
@@ -48,6 +57,7 @@ GroupRow Group(std::string key, int level, const std::vector<RoundResult>& round
     row.p10Seconds = Percentile(seconds, 10);
     row.p90Seconds = Percentile(seconds, 90);
     row.meanKills = Mean(rounds, [](const RoundResult& r) { return r.kills; });
+    row.offScreenShare = OffScreenShare(rounds);
     return row;
 }
 
@@ -84,6 +94,8 @@ Json ToJson(const RoundResult& r) {
                 {"damageDealt", r.damageDealt},
                 {"lostUnarmed", r.lostUnarmed},
                 {"armedSeconds", r.armedSeconds},
+                {"offScreenSeconds", r.offScreenSeconds},
+                {"longestUnarmedBesideGun", r.longestUnarmedBesideGun},
                 {"damageLevel", r.damageLevel},
                 {"healthLevel", r.healthLevel},
                 {"moneyLevel", r.moneyLevel}};
@@ -112,6 +124,8 @@ bool FromJson(const Json& j, RoundResult& out) {
         r.damageDealt = j.at("damageDealt").get<int>();
         r.lostUnarmed = j.at("lostUnarmed").get<bool>();
         r.armedSeconds = j.at("armedSeconds").get<double>();
+        r.offScreenSeconds = j.at("offScreenSeconds").get<double>();
+        r.longestUnarmedBesideGun = j.at("longestUnarmedBesideGun").get<double>();
         r.damageLevel = j.at("damageLevel").get<int>();
         r.healthLevel = j.at("healthLevel").get<int>();
         r.moneyLevel = j.at("moneyLevel").get<int>();
@@ -179,6 +193,10 @@ Report Summarise(const std::vector<RoundResult>& input, double capSeconds) {
         }
         report.armedShare = played > 0 ? armed / played : 0;
     }
+    report.offScreenShare = OffScreenShare(rounds);
+    report.unarmedBesideGun = static_cast<int>(std::count_if(rounds.begin(), rounds.end(), [](const RoundResult& r) {
+        return r.longestUnarmedBesideGun > kUnarmedBesideGunLimit;
+    }));
     for (const auto& [level, list] : byLevel) report.byLevel.push_back(Group(std::to_string(level), level, list));
     for (const auto& [arena, list] : byArena) report.byArena.push_back(Group(arena, 0, list));
 
@@ -254,14 +272,20 @@ std::string FormatTable(const Report& r) {
     std::snprintf(buf, sizeof buf, "lost unarmed: %s of %d lost rounds; a gun in hand %s of the time played",
                   Percent(r.lostUnarmedShare()).c_str(), r.lost, Percent(r.armedShare).c_str());
     line(buf);
+    std::snprintf(buf, sizeof buf,
+                  "the player: off screen %s of the round time; unarmed over %.0f s beside a free gun in %d rounds (%s)",
+                  Percent(r.offScreenShare).c_str(), kUnarmedBesideGunLimit, r.unarmedBesideGun,
+                  Percent(r.rounds ? static_cast<double>(r.unarmedBesideGun) / r.rounds : 0).c_str());
+    line(buf);
     line("");
     auto groups = [&](const char* title, const std::vector<GroupRow>& rows) {
-        std::snprintf(buf, sizeof buf, "%-16s %7s %8s %7s %9s %7s", title, "rounds", "won", "capped", "median s",
-                      "kills");
+        std::snprintf(buf, sizeof buf, "%-16s %7s %8s %7s %9s %7s %11s", title, "rounds", "won", "capped", "median s",
+                      "kills", "off screen");
         line(buf);
         for (const auto& g : rows) {
-            std::snprintf(buf, sizeof buf, "%-16s %7d %8s %7d %9.1f %7.2f", g.key.c_str(), g.rate.rounds,
-                          Percent(g.rate.winRate()).c_str(), g.capped, g.medianSeconds, g.meanKills);
+            std::snprintf(buf, sizeof buf, "%-16s %7d %8s %7d %9.1f %7.2f %11s", g.key.c_str(), g.rate.rounds,
+                          Percent(g.rate.winRate()).c_str(), g.capped, g.medianSeconds, g.meanKills,
+                          Percent(g.offScreenShare).c_str());
             line(buf);
         }
         line("");
@@ -297,7 +321,8 @@ Json ToJson(const Report& r) {
                      {"winRate", g.rate.winRate()},
                      {"capped", g.capped},
                      {"medianSeconds", g.medianSeconds},
-                     {"meanKills", g.meanKills}};
+                     {"meanKills", g.meanKills},
+                     {"offScreenShare", g.offScreenShare}};
             list.push_back(std::move(row));
         }
         return list;
@@ -329,6 +354,10 @@ Json ToJson(const Report& r) {
                 {"healthLeftWhenWon", r.healthLeftWhenWon},
                 {"lostRounds", {{"rounds", r.lost}, {"unarmed", r.lostUnarmed}, {"unarmedShare", r.lostUnarmedShare()}}},
                 {"armedShare", r.armedShare},
+                {"player",
+                 {{"offScreenShare", r.offScreenShare},
+                  {"unarmedBesideGunLimitSeconds", kUnarmedBesideGunLimit},
+                  {"roundsUnarmedBesideGun", r.unarmedBesideGun}}},
                 {"byLevel", groups(r.byLevel, true)},
                 {"byArena", groups(r.byArena, false)},
                 {"knockoutVictories", knockouts},

@@ -32,6 +32,8 @@ struct RoundResult {
     // round not lost), and the seconds of play it held one.
     bool lostUnarmed = false;
     double armedSeconds = 0;
+    double offScreenSeconds = 0;         // of `seconds`, the player's fighter off the screen
+    double longestUnarmedBesideGun = 0;  // longest stretch unarmed while a free gun lay in the arena
     // Upgrade levels after the round.
     int damageLevel = 0, healthLevel = 0, moneyLevel = 0;
 };
@@ -56,7 +58,11 @@ struct GroupRow {
     int capped = 0;
     double medianSeconds = 0, p10Seconds = 0, p90Seconds = 0;
     double meanKills = 0;
+    double offScreenShare = 0;  // of the rounds' time, the player's fighter off the screen
 };
+
+// A player unarmed this long while a gun lies free has not understood that guns are picked up.
+inline constexpr double kUnarmedBesideGunLimit = 20;
 
 // Rounds to the n-th knockout victory after the onboarding round, over the runs.
 struct KnockoutRow {
@@ -88,6 +94,8 @@ struct Report {
     int lost = 0, lostUnarmed = 0;  // rounds lost, and of them lost with no gun in hand
     double armedShare = 0;          // the share of all play with a gun in hand
     double lostUnarmedShare() const { return lost ? static_cast<double>(lostUnarmed) / lost : 0; }
+    double offScreenShare = 0;     // of all rounds' time, the player's fighter off the screen
+    int unarmedBesideGun = 0;      // rounds unarmed longer than kUnarmedBesideGunLimit beside a free gun
     std::vector<GroupRow> byLevel, byArena;
     std::vector<KnockoutRow> knockouts;
     std::vector<UpgradeRow> upgrades;  // at the end of each run

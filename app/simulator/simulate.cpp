@@ -22,6 +22,7 @@
 #include "game/host/boot.h"
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
+#include "game/host/player_watch.h"
 #include "game/host/progress.h"
 #include "game/host/round_watcher.h"
 #include "pilots/pilot_catalog.h"
@@ -100,6 +101,7 @@ struct Run {
         const double begun = world().clock().frameTime;
         bool capped = false;
         bool armed = false;  // in the last frame played
+        host::PlayerWatch player;
         while (!watcher.ended()) {
             seat.Play(world(), *pilot);
             Step();
@@ -112,6 +114,7 @@ struct Run {
             if (startedAt >= 0 && !watcher.ended()) {
                 armed = host::RoundWatcher::PlayerArmed(world());
                 if (armed) r.armedSeconds += kDt;
+                player.Sample(world(), kDt);
             }
             if ((startedAt >= 0 && now - startedAt >= cap) || (startedAt < 0 && now - begun >= kStartLimit)) {
                 capped = true;
@@ -128,6 +131,8 @@ struct Run {
         const host::RoundWatcher::Fighters fighters = host::RoundWatcher::Tally(world());
         r.healthLeft = fighters.playerHealth;
         r.damageDealt = fighters.damageDealt;
+        r.offScreenSeconds = player.offScreenSeconds();
+        r.longestUnarmedBesideGun = player.longestUnarmedBesideGun();
         // The pilot presses on through the end screens (the board, the win scene, an ad) to the
         // next start screen, as a person would.
         const double ended = world().clock().frameTime;

@@ -17,6 +17,10 @@ SK_REFLECT(InitializeWeaponToShoot) {
     SK_METHODS(SetStartReferences, InitializeWeapon, ActivateShootPointer, WeaponDepleted);
 }
 
+bool InitializeWeaponToShoot::lyingFree() const {
+    return !weaponAttached_ && !usedUp_ && gameObject()->activeInHierarchy();
+}
+
 void InitializeWeaponToShoot::OnEnable() { SetStartReferences(); }
 void InitializeWeaponToShoot::Start() { SetStartReferences(); }
 

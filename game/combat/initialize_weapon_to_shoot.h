@@ -27,6 +27,8 @@ public:
 
     bool weaponAttached() const { return weaponAttached_; }
     bool usedUp() const { return usedUp_; }
+    // In the arena for anyone to pick up: in no hand, with rounds left.
+    bool lyingFree() const;
 
     void SetStartReferences();
     void InitializeWeapon();

@@ -22,7 +22,7 @@ sk::GameObject* GunPointer::nearestFreeGun() const {
     sk::GameObject* best = nullptr;
     float bestDistance = 0;
     for (InitializeWeaponToShoot* gun : world().FindObjectsOfType<InitializeWeaponToShoot>()) {
-        if (gun->weaponAttached() || gun->usedUp() || !gun->gameObject()->activeInHierarchy()) continue;
+        if (!gun->lyingFree()) continue;
         const float d = glm::length(gun->transform()->position() - body->position());
         if (!best || d < bestDistance) {
             best = gun->gameObject();

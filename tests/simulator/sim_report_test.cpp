@@ -63,6 +63,21 @@ std::vector<RoundResult> Table() {
     };
 }
 
+// The same rounds with the player's fighter off the screen and unarmed beside a free gun for a
+// while: off screen 3 s of Arena01's 30, 18 s of Arena02's 270; unarmed over 20 s in two
+// rounds (20 s itself is within the limit).
+std::vector<RoundResult> TableWithThePlayersTimes() {
+    std::vector<RoundResult> rounds = Table();
+    const struct {
+        double offScreen, unarmed;
+    } times[] = {{9, 21}, {0, 4}, {3, 20}, {6, 0}, {0, 0}, {0, 0}, {0, 35}, {2, 0}, {1, 0}};
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        rounds[i].offScreenSeconds = times[i].offScreen;
+        rounds[i].longestUnarmedBesideGun = times[i].unarmed;
+    }
+    return rounds;
+}
+
 TEST(SimulatorSummary, RatesByLevelAndArenaLengthsAndPerRoundFigures) {
     const Report r = Summarise(Table(), 180);
     EXPECT_EQ(r.runs, 2);
@@ -95,6 +110,24 @@ TEST(SimulatorSummary, RatesByLevelAndArenaLengthsAndPerRoundFigures) {
     ASSERT_EQ(r.byArena.size(), 3u);
     EXPECT_EQ(r.byArena[1].key, "Arena02");
     EXPECT_NEAR(r.byArena[1].meanKills, 2, 1e-9);
+}
+
+TEST(SimulatorSummary, ThePlayersTimeOffScreenByArenaAndRoundsUnarmedBesideAGunOverTheLimit) {
+    const Report r = Summarise(TableWithThePlayersTimes(), 180);
+    EXPECT_EQ(r.unarmedBesideGun, 2);
+    EXPECT_NEAR(r.offScreenShare, 21.0 / 410, 1e-9);
+    ASSERT_EQ(r.byArena.size(), 3u);
+    EXPECT_NEAR(r.byArena[0].offScreenShare, 3.0 / 30, 1e-9);
+    EXPECT_NEAR(r.byArena[1].offScreenShare, 18.0 / 270, 1e-9);
+    EXPECT_NEAR(r.byArena[2].offScreenShare, 0, 1e-9);
+    const std::string table = FormatTable(r);
+    EXPECT_NE(table.find("off screen 5.1% of the round time; unarmed over 20 s beside a free gun in 2 rounds (22.2%)"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("6.7%"), std::string::npos) << table;
+    const Json j = ToJson(r);
+    EXPECT_EQ(j["player"]["roundsUnarmedBesideGun"], 2);
+    EXPECT_NEAR(j["byArena"][1]["offScreenShare"].get<double>(), 18.0 / 270, 1e-9);
 }
 
 TEST(SimulatorSummary, RoundsToKnockoutVictoriesCountFromAfterOnboardingAndTreatMissingAsBeyond) {
@@ -152,7 +185,7 @@ TEST(SimulatorSummary, LostRoundsLostUnarmedCountOnlyLostRoundsAndArmedTimeIsASh
 }
 
 TEST(SimulatorSummary, RoundsSurviveTheirJsonLineAndOddLinesAreRefused) {
-    for (const RoundResult& r : Table()) {
+    for (const RoundResult& r : TableWithThePlayersTimes()) {
         RoundResult back;
         ASSERT_TRUE(FromJson(ToJson(r), back));
         EXPECT_EQ(ToJson(back), ToJson(r));

@@ -7,6 +7,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_rig.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
@@ -22,6 +23,7 @@
 #include "game/hud/ammo_display.h"
 #include "game/hud/add_health_bar.h"
 #include "game/hud/gun_pointer.h"
+#include "game/host/player_watch.h"
 #include "engine/ui/text.h"
 #include "tests/game/services/services_fixture.h"
 
@@ -100,6 +102,22 @@ protected:
         }
         return box;
     }
+    // How tall a fighter stands on the screen: from its helmet's top to its feet, in pixels.
+    float DrawnHeight(sk::GameObject* fighter) {
+        Box box;
+        sk::Camera* camera = sk::Camera::main();
+        for (const char* part : {"Pelvis/Chest/Head/Helmet", "Pelvis/LeftThigh/LeftShin", "Pelvis/RightThigh/RightShin"}) {
+            sk::Transform* t = fighter->transform()->Find(part);
+            if (!t || !t->gameObject()->GetComponent<sk::MeshRenderer>()) return 0;
+            const sk::Matrix4 m = t->gameObject()->GetComponent<sk::MeshRenderer>()->meshToWorld();
+            for (int corner = 0; corner < 8; ++corner) {
+                const sk::Vector3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+                const sk::Vector3 s = camera->WorldToScreenPoint(sk::Vector3(m * sk::Vector4(local, 1)));
+                box.Add({s.x, s.y});
+            }
+        }
+        return box.max.y - box.min.y;
+    }
     Box ScreenBoxOf(const std::string& path) {
         sk::Vector3 c[4];
         At(path)->GetComponent<sk::RectTransform>()->GetWorldCorners(c);
@@ -177,6 +195,21 @@ TEST_F(PlayerMark, OnTheStartScreenTheFighterAndYouAreClearOfTheCardsFromEverySp
     }
 }
 
+// However wide the fight, the camera comes no farther than a fighter reads on a phone: at its
+// farthest view a standing fighter is at least 60 px tall on a 540 x 960 screen (1/16 of its
+// height), in every arena.
+TEST_F(PlayerMark, AtTheFarthestViewAStandingFighterIsAtLeastSixtyPixelsTall) {
+    for (int level = 0; level < 8; ++level) {
+        SCOPED_TRACE("player level " + std::to_string(level));
+        ShowStartScreenAtLevel(level);
+        auto* follower = sk::Camera::main()->GetComponent<sk::CameraGroupFollower>();
+        follower->minDistance = follower->maxDistance;
+        world->RunSeconds(2.0f);
+        ASSERT_NEAR(-sk::Camera::main()->transform()->position().z, follower->maxDistance, 0.01f);
+        EXPECT_GE(DrawnHeight(At("Player")), 60.0f);
+    }
+}
+
 TEST_F(PlayerMark, ThePlayersBarIsAColourNoOpponentsIsAndBarsOfTheKnockedOutGo) {
     PlayRoundAtLevel(2);
     auto* bars = At("Canvas/HealthBars")->GetComponent<AddHealthBar>();
@@ -226,6 +259,37 @@ TEST_F(PlayerMark, UnarmedTheArrowPointsAtTheNearestGunAndTheHintSaysToFetchIt) 
     world->RunFrames(2);
     EXPECT_FALSE(Shown("Canvas/GunArrow/Arrow"));
     EXPECT_EQ(hint->text, pointer->armedHint);
+}
+
+// The simulator's watch on the player: the time its fighter is off the screen, and the longest
+// stretch its hand is empty while a gun lies free (which an armed hand ends).
+TEST_F(PlayerMark, ThePlayerWatchTimesTheFighterOffScreenAndUnarmedBesideAFreeGun) {
+    PlayRoundAtLevel(2);
+    auto* hand = At("Player/Pelvis/Chest/WeaponCatcher")->GetComponent<WeaponAttachHandler>();
+    sk::GameObject* gun = At("Canvas/GunArrow")->GetComponent<GunPointer>()->nearestFreeGun();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_FALSE(hand->weaponAttached());
+    host::PlayerWatch watch;
+    const auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            world->RunFrames(1);
+            watch.Sample(*world, 1.0 / 60);
+        }
+    };
+    play(30);
+    EXPECT_EQ(watch.offScreenSeconds(), 0) << "the camera keeps the player's fighter in view";
+    EXPECT_NEAR(watch.longestUnarmedBesideGun(), 0.5, 1e-6);
+
+    hand->SetWeaponToAttachmentPoint(gun);
+    play(30);
+    EXPECT_NEAR(watch.longestUnarmedBesideGun(), 0.5, 1e-6) << "armed, the stretch ends";
+
+    // The camera turned away from the fight.
+    sk::Camera* camera = sk::Camera::main();
+    camera->GetComponent<sk::CameraGroupFollower>()->setEnabled(false);
+    camera->transform()->setPosition(camera->transform()->position() + sk::Vector3(500, 0, 0));
+    play(30);
+    EXPECT_NEAR(watch.offScreenSeconds(), 0.5, 1e-6);
 }
 
 // The player's clip on the HUD: the gun's name and rounds left while held, counting down with
