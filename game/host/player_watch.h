@@ -1,8 +1,8 @@
 #pragma once
 // How a round went for the player, beyond its result: the time the player's fighter was off the
 // screen, and the longest it went unarmed while a free gun lay in the arena. Told from the
-// game itself (the main camera, the player's hand, the guns), sampled once a frame by the
-// simulator and the headless autoplay.
+// game itself (the main camera, the player's hand, the guns), sampled once a frame of play by
+// the simulator.
 #include "engine/core/ref.h"
 
 namespace sk {
