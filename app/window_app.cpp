@@ -18,6 +18,9 @@
 #include "engine/render/texture.h"
 #include "engine/services/audio/audio.h"
 #include "engine/ui/canvas.h"
+#if SKYKNOCK_INSPECTOR
+#include "app/inspector/inspector_overlay.h"
+#endif
 
 namespace skyknock {
 
@@ -113,6 +116,11 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
         {
             sk::SdlEventPump pump(*sk::InputSystem::Find(world), display->nativeWindow());
             fitScreen(*renderer, pump, *display);
+#if SKYKNOCK_INSPECTOR
+            // F1: the live inspector, over the window and ahead of the game's input.
+            inspector::InspectorOverlay inspector(world, display->nativeWindow(), pump);
+            pump.setFilter([&inspector](const SDL_Event& e) { return inspector.Consume(e); });
+#endif
             int frame = 0;
             auto last = std::chrono::steady_clock::now();
             bool focused = true;
@@ -139,6 +147,9 @@ int RunWindowLoop(sk::World& world, const WindowOptions& options, const std::fun
                 }
                 last = std::chrono::steady_clock::now();
                 world.Step(dt);
+#if SKYKNOCK_INSPECTOR
+                inspector.Draw();
+#endif
                 ++frame;
                 // The last frame is read before the swap, while it is still the one drawn.
                 const bool lastFrame = options.frames >= 0 && frame >= options.frames;

@@ -6,7 +6,9 @@
 
 namespace sk {
 
-SK_REFLECT(Component) { t.field("enabled", &Component::enabled_); }
+// Through its setter, so a tool that turns a live component off or on runs OnDisable / OnEnable
+// (while content loads, nothing is awake yet and the setter only records it).
+SK_REFLECT(Component) { t.field("enabled", &Component::enabled_, &Component::setEnabled); }
 
 Component::~Component() = default;
 

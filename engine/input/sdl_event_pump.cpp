@@ -59,6 +59,7 @@ PumpResult SdlEventPump::Poll() {
     PumpResult r;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (filter_ && e.type != SDL_QUIT && filter_(e)) continue;
         switch (e.type) {
             case SDL_QUIT: r.quit = true; break;
             case SDL_KEYDOWN:
