@@ -182,6 +182,28 @@ void InspectorPanels::drawObjectTab() {
         return;
     }
     ImGui::TextUnformatted(pathOf(object).c_str());
+    // Up and down the hierarchy without going back to the tree: a fighter is picked by its
+    // root, and its parts (the gun hand's trigger finger) lie below it.
+    if (sk::Transform* parent = object->transform()->parent()) {
+        sk::Ref<sk::GameObject> up = parent->gameObject();
+        if (ImGui::SmallButton("up")) later([this, up] { Select(up.get()); });
+        ImGui::SameLine();
+        ImGui::TextDisabled("%s", parent->gameObject()->name().c_str());
+    }
+    if (!object->transform()->children().empty()) {
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        if (ImGui::BeginCombo("##children", "children...")) {
+            for (sk::Transform* child : object->transform()->children()) {
+                ImGui::PushID(child);
+                if (ImGui::Selectable(child->gameObject()->name().c_str())) {
+                    sk::Ref<sk::GameObject> down = child->gameObject();
+                    later([this, down] { Select(down.get()); });
+                }
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+    }
     sk::Ref<sk::GameObject> target = object;
     bool active = object->activeSelf();
     if (ImGui::Checkbox("active", &active))

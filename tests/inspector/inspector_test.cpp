@@ -238,5 +238,21 @@ TEST_F(Inspector, AClickOnAFighterSelectsItOpenAndIsTheGamesClosed) {
     EXPECT_TRUE(input->pointerReleasedThisFrame());
 }
 
+TEST_F(Inspector, AClickOnAGunLyingInTheArenaSelectsTheGun) {
+    // A pistol lying above the opponent, where nothing else is.
+    sk::GameObject* gun = world.Instantiate(world.assets().FindTemplate("guns/Pistol"),
+                                            opponent->transform()->position() + sk::Vector3(0, 4, 0),
+                                            sk::Quaternion(1, 0, 0, 0));
+    ASSERT_NE(gun, nullptr);
+    PressF1();
+    const SDL_Point at = WindowPoint(gun->transform()->position());
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, at.x, at.y));
+    Frame();
+    EXPECT_EQ(overlay->panels().selected(), gun);
+    EXPECT_FALSE(sk::InputSystem::Find(world)->pointerHeld());
+    Push(Mouse(SDL_MOUSEBUTTONUP, at.x, at.y));
+    Frame();
+}
+
 }  // namespace
 }  // namespace skyknock::inspector
