@@ -1,6 +1,6 @@
 // The live inspector's cost to a frame: the shipped game scene drawn offscreen at 540 x 960 as
 // the window loop runs a frame (events, step, drawing, swap), without the inspector, with it
-// built in and closed, and open on the object tab of a bot; and the closed inspector's own
+// built in and closed, and open on the object tab of the player's fighter; and the closed inspector's own
 // work alone (a frame's F1 check and a frame's events offered to it).
 #if SKYKNOCK_INSPECTOR
 #include <SDL2/SDL.h>
@@ -20,7 +20,7 @@
 #include "engine/render/gl_device.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
-#include "game/ai/ai_player_detection_handler.h"
+#include "game/host/content_names.h"
 
 namespace skyknock::inspector::bench {
 
@@ -71,8 +71,7 @@ struct WindowFrame {
         for (int i = 0; i < 60; ++i) Frame();
         if (inspector == Inspector::Open) {
             overlay->SetOpen(true);
-            if (auto* bot = world.FindObjectOfType<game::AIPlayerDetectionHandler>())
-                overlay->panels().Select(bot->gameObject());
+            overlay->panels().Select(world.FindWithTag(host::names::kPlayerTag));
         }
         ok = true;
     }

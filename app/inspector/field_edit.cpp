@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/asset_store.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/game_object.h"
@@ -82,6 +83,24 @@ private:
     sk::World& world_;
 };
 
+// An asset works out what it derives from its fields when it is enabled (a curve's table of
+// levels): after an edit it is enabled again as a content reload does it, with its run state
+// (values, unlocks: FieldInfo::runState) set aside first and put back after.
+void enableAgain(sk::Asset& asset) {
+    const sk::TypeInfo& type = asset.type();
+    std::unique_ptr<sk::Object> kept = type.create ? type.create() : nullptr;
+    if (!kept) return;
+    sk::CloneContext sameObjects;
+    const auto copyRunState = [&](sk::Object& to, sk::Object& from) {
+        type.forEachField([&](const sk::FieldInfo& f, const sk::TypeInfo& owner) {
+            if (f.runState) f.copy(owner.fromObject(&to), owner.fromObject(&from), sameObjects);
+        });
+    };
+    copyRunState(*kept, asset);
+    asset.OnEnable();
+    copyRunState(asset, *kept);
+}
+
 }  // namespace
 
 LiveField FindField(sk::Object& target, const std::string& name) {
@@ -129,7 +148,10 @@ bool EditField(sk::World& world, const LiveField& f, const sk::Json& value, std:
     std::vector<sk::ContentError> errors;
     LiveContext ctx(world, errors);
     f.field->read(self, value, ctx);
-    if (errors.empty()) return true;
+    if (errors.empty()) {
+        if (auto* asset = dynamic_cast<sk::Asset*>(f.target)) enableAgain(*asset);
+        return true;
+    }
     if (keep) f.field->copy(self, f.owner->fromObject(keep.get()), sameObjects);
     error = errors.front().message;
     if (!errors.front().pointer.empty()) error = errors.front().pointer + ": " + error;

@@ -19,8 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
-#include "game/core/game_event.h"
-#include "game/core/game_event_listeners.h"
+#include "game/host/inspection.h"
 
 namespace skyknock::inspector {
 
@@ -318,29 +317,20 @@ void InspectorPanels::drawEventsTab() {
         ImGui::EndChild();
         return;
     }
-    std::vector<game::GameEvent*> events = world_.assets().FindAll<game::GameEvent>();
-    std::sort(events.begin(), events.end(), [](auto* a, auto* b) { return a->name() < b->name(); });
-    for (game::GameEvent* event : events) {
-        if (!matches(event->name(), eventFilter_)) continue;
-        size_t live = 0;
-        for (const auto& l : event->listeners) live += l.get() != nullptr;
-        const size_t inCode = event->OnRaise.Count() + event->OnRaiseVector3.Count() + event->OnRaiseInt.Count() +
-                              event->OnRaiseFloat.Count() + event->OnRaiseString.Count() + event->OnRaiseBool.Count() +
-                              event->OnSomeoneDied.Count() + event->OnRaiseIntValue.Count() +
-                              event->OnHealthHandlerChanged.Count() + event->OnPopupRequested.Count() +
-                              event->OnTransformRequested.Count();
-        ImGui::PushID(event);
-        if (live == 0 && inCode == 0) ImGui::PushStyleColor(ImGuiCol_Text, kDimmed);
-        const bool open = ImGui::TreeNode("event", "%s  (%zu listener%s, %zu in code)", event->name().c_str(), live,
-                                          live == 1 ? "" : "s", inCode);
-        if (live == 0 && inCode == 0) ImGui::PopStyleColor();
+    for (const host::LiveEvent& event : host::LiveEvents(world_)) {
+        if (!matches(event.name, eventFilter_)) continue;
+        const size_t live = event.listeners.size();
+        const bool idle = live == 0 && event.codeCallbacks == 0;
+        ImGui::PushID(event.name.c_str());
+        if (idle) ImGui::PushStyleColor(ImGuiCol_Text, kDimmed);
+        const bool open = ImGui::TreeNode("event", "%s  (%zu listener%s, %zu in code)", event.name.c_str(), live,
+                                          live == 1 ? "" : "s", event.codeCallbacks);
+        if (idle) ImGui::PopStyleColor();
         if (open) {
-            for (auto it = event->listeners.rbegin(); it != event->listeners.rend(); ++it) {
-                game::GameEventListeners* listener = it->get();
-                if (!listener) continue;
-                sk::GameObject* owner = listener->gameObject();
-                ImGui::PushID(listener);
-                if (ImGui::Selectable(pathOf(owner).c_str())) later([this, owner] { Select(owner); });
+            for (size_t i = 0; i < event.listeners.size(); ++i) {
+                sk::Ref<sk::GameObject> owner = event.listeners[i];
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(pathOf(event.listeners[i]).c_str())) later([this, owner] { Select(owner.get()); });
                 ImGui::PopID();
             }
             ImGui::TreePop();

@@ -10,8 +10,9 @@ class World;
 namespace skyknock::inspector {
 
 // The fighter or gun under a point of the game's screen (pixels from its bottom-left corner),
-// seen through the main camera: a fighter's limb picks the fighter's root, a gun's part (lying
-// in the arena or held) picks the gun. Null when the point is on neither.
+// seen through the main camera, nearest first: a fighter's limb picks the fighter's root, a
+// gun's part (lying in the arena or held) picks the gun (host::PickedFighterOrGun). Null when
+// the point is on neither.
 sk::GameObject* PickFighterOrGun(sk::World& world, const sk::Vector2& screenPoint);
 
 }  // namespace skyknock::inspector

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/inspector/field_edit.h"
+#include "engine/core/asset.h"
+#include "engine/core/asset_store.h"
 #include "engine/core/json.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_builder.h"
@@ -27,6 +29,25 @@ public:
 };
 
 SK_REFLECT(Probe) { SK_FIELDS(rate, counts, offset, aim); }
+
+// An asset that works out a table from its settings when enabled, and keeps a run-state tally.
+class Ramp : public sk::Asset {
+    SK_OBJECT(Ramp, sk::Asset)
+public:
+    int steps = 2;
+    int reached = 0;  // run state: how far a player got
+    std::vector<int> table;
+    void OnEnable() override {
+        table.clear();
+        for (int i = 0; i < steps; ++i) table.push_back(i * 10);
+        reached = 0;  // as a fresh start would
+    }
+};
+
+SK_REFLECT(Ramp) {
+    SK_FIELDS(steps, reached);
+    t.runState({"reached"});
+}
 
 class FieldEdit : public ::testing::Test {
 protected:
@@ -63,6 +84,20 @@ TEST_F(FieldEdit, TakenValuesReachTheLiveComponent) {
     EXPECT_TRUE(edit("aim", "null")) << error;
     EXPECT_EQ(probe->aim.get(), nullptr);
     EXPECT_EQ(FieldValue(FindField(*probe, "counts")), sk::Json::parse("[1, 2, 3]"));
+}
+
+TEST_F(FieldEdit, AnEditedAssetWorksItsTableOutAgainAndKeepsItsRunState) {
+    Ramp* ramp = world.assets().Create<Ramp>("Ramp");
+    ramp->OnEnable();
+    ramp->reached = 3;
+    LiveField steps = FindField(*ramp, "steps");
+    ASSERT_TRUE(steps);
+    EXPECT_TRUE(EditFieldFromText(world, steps, "4", error)) << error;
+    EXPECT_EQ(ramp->table, (std::vector<int>{0, 10, 20, 30}));
+    EXPECT_EQ(ramp->reached, 3);
+    // An edit of the run state itself is kept too.
+    EXPECT_TRUE(EditFieldFromText(world, FindField(*ramp, "reached"), "5", error)) << error;
+    EXPECT_EQ(ramp->reached, 5);
 }
 
 TEST_F(FieldEdit, ValuesReadAsTheyAreTyped) {
