@@ -102,7 +102,7 @@ void WriteContentFile(const std::filesystem::path& file, const std::string& text
 }
 
 // A content folder made once per process: build settings, one asset and one template for
-// the fuzzed file to refer to, and the scene. Removed when the process ends.
+// the fuzzed file to refer to, and the default scene. Removed when the process ends.
 struct ContentFolder {
     std::filesystem::path root;
     ContentFolder() {
@@ -117,6 +117,7 @@ struct ContentFolder {
         WriteContentFile(root / "assets/base.json", R"({"assets": [{"type": "ContentProbeAsset", "name": "Probe"}]})");
         WriteContentFile(root / "templates/Base.json",
                          R"({"name": "Base", "children": [{"name": "Part", "components": [{"type": "ContentProbe"}]}]})");
+        WriteContentFile(root / kContentFiles[2], kDefaultScene);
     }
     ~ContentFolder() {
         std::error_code ignored;
@@ -137,11 +138,15 @@ SK_FUZZ_TARGET(content) {
     const std::filesystem::path& root = ContentRoot();
     const size_t kind = size > 0 ? data[0] % 3 : 2;
     const std::string text = size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
-    std::error_code ignored;
-    std::filesystem::remove(root / kContentFiles[0], ignored);
-    std::filesystem::remove(root / kContentFiles[1], ignored);
-    WriteContentFile(root / kContentFiles[2], kDefaultScene);
+    // Only the file the last input wrote goes back: the rest of the folder stays as it was made.
+    static size_t lastKind = 2;
+    if (lastKind != kind) {
+        std::error_code ignored;
+        if (lastKind == 2) WriteContentFile(root / kContentFiles[2], kDefaultScene);
+        else std::filesystem::remove(root / kContentFiles[lastKind], ignored);
+    }
     WriteContentFile(root / kContentFiles[kind], text);
+    lastKind = kind;
 
     const auto errors = sk::Content::Check(root);
     static const bool verbose = std::getenv("SKYKNOCK_FUZZ_VERBOSE") != nullptr;  // to see why an input stops early

@@ -71,11 +71,14 @@ SK_FUZZ_TARGET(save_record) {
     const std::string after = prefs->GetString(game::kJsonDataKey);
     // The text stays, or it is kept aside, or it was read whole and completed with the
     // containers it had no entry for.
-    game::DataRaw record;
-    std::string problem;
-    const bool readable = game::RecordFromJson(std::string_view(text), record, problem);
-    FUZZ_CHECK(after == text || prefs->GetString(game::kUnreadableJsonDataKey) == text ||
-               (readable && record.saveDataHolders.size() < 5));
+    // Parsed again only when neither of the cheap answers holds: most inputs are kept as they are
+    // or kept aside, and a third parse of each would cost as much as the load itself.
+    const auto completed = [&] {
+        game::DataRaw record;
+        std::string problem;
+        return game::RecordFromJson(std::string_view(text), record, problem) && record.saveDataHolders.size() < 5;
+    };
+    FUZZ_CHECK(after == text || prefs->GetString(game::kUnreadableJsonDataKey) == text || completed());
     FUZZ_CHECK(!prefs->writesHeld());
 
     first.FindObjectOfType<game::DataCenter>()->SaveUsingSaveDataHolder();

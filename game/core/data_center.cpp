@@ -78,9 +78,11 @@ void DataCenter::Awake() {
     const int32_t freshBuild = prefs->GetInt(kFreshBuildKey);
     if (stopAfterReadError(*prefs)) return;
     SaveKeeper& keeper = SaveKeeper::Of(world());
-    if (freshBuild == 0 && !keeper.resetPutOff()) {
+    // Once per run at most: a mark the store has not taken yet does not make a later scene's
+    // wake reset the progress made since.
+    if (freshBuild == 0 && !keeper.resetPutOff() && !keeper.setUpMarkOwed()) {
         if (resetStore(*prefs)) {
-            prefs->SetInt(kFreshBuildKey, 1);
+            keeper.MarkSetUp();
             return;
         }
         if (!keeper.resetPutOff()) return;  // the store could not be read
@@ -233,10 +235,14 @@ void DataCenter::backUpUnreadable(const std::string& problem) {
 
 void DataCenter::keepWhatIsNotUsed(const sk::Json& stored, size_t entries) {
     std::vector<std::string> unknown;
-    // Each container's record as written now stands for what this game knows of it.
-    DataRaw shape;
-    shape.saveDataHolders.resize(1);
-    UnknownMembers(stored, sk::FieldCodec<DataRaw>::write(shape), "", unknown);
+    // Each container's record as written now stands for what this game knows of it; the same
+    // for every load, so it is written once.
+    static const sk::Json shape = [] {
+        DataRaw one;
+        one.saveDataHolders.resize(1);
+        return sk::FieldCodec<DataRaw>::write(one);
+    }();
+    UnknownMembers(stored, shape, "", unknown);
     const auto& list = stored["saveDataHolders"];
     for (size_t i = 0; i < dataContainers.size() && i < entries; ++i) {
         ISaveDataHolderJson* container = dataContainers[i].get();
