@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
 
+#include "engine/core/file_read.h"
 #include "engine/core/json.h"
 
 namespace skyknock::sim {
 
 namespace {
+
+// Far above any study's part (a few hundred bytes a round), low enough that a wrong file named
+// on the command line cannot fill the memory.
+constexpr size_t kMaxPartFileBytes = 512 * 1024 * 1024;
 
 bool WholeNumber(std::string_view text, int& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
@@ -62,14 +66,16 @@ Json ToJson(const Part& p) {
 
 bool ReadPart(const std::filesystem::path& file, Part& out, std::string* error) {
     const std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) {
-        *error = "cannot read " + name;
+    sk::FileReadError unreadable;
+    const auto text = sk::ReadRegularFile(file, kMaxPartFileBytes, &unreadable);
+    if (!text) {
+        *error = "cannot read a shard's part: " + unreadable.message;
         return false;
     }
-    const Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        *error = name + " is not JSON";
+    Json j;
+    sk::JsonParseError parseError;
+    if (!sk::ParseJson(*text, j, parseError)) {
+        *error = name + " is not JSON (" + parseError.message + ")";
         return false;
     }
     if (j.is_object() && !j.contains("shard") && j.contains("roundList")) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
+#include "engine/core/content_path.h"
+#include "engine/core/file_read.h"
 #include "engine/core/json.h"
 
 namespace skyknock::sim {
@@ -65,10 +66,10 @@ std::string ContentFingerprint(const fs::path& root) {
         hash *= 0x100000001b3ull;
     };
     for (const fs::path& file : files) {
-        std::ifstream in(root / file, std::ios::binary);
-        if (!in) return {};
+        const auto bytes = sk::ReadRegularFile(root / file, sk::kMaxContentFileBytes);
+        if (!bytes) return {};
         mix(file.generic_string());
-        mix(std::string(std::istreambuf_iterator<char>(in), {}));
+        mix(*bytes);
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));

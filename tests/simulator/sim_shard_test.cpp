@@ -1,6 +1,7 @@
 // A study in shards: who plays which run, the part files, and the merge that must give the whole
 // study's rounds or refuse with the reason.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -183,6 +184,8 @@ TEST(SimulatorShard, APartFileReadsBackAndOtherFilesAreNamedForWhatTheyAre) {
     sk::Json badRound = ToJson(written);
     badRound["roundList"][1]["outcome"] = "drawn";
     Write(dir / "badround.json", badRound.dump());
+    // A FIFO named on the command line would hold the reader for good.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
     struct Case {
         const char* file;
         const char* says;
@@ -194,6 +197,7 @@ TEST(SimulatorShard, APartFileReadsBackAndOtherFilesAreNamedForWhatTheyAre) {
         {"other.json", "is not a shard's part"},
         {"badshard.json", "names shard 2/2, which cannot be"},
         {"badround.json", "round 2 of its list is not a round"},
+        {"fifo.json", "is a FIFO, not a regular file"},
     };
     for (const Case& c : cases) {
         Part p;
@@ -220,6 +224,9 @@ TEST(SimulatorStudy, TheContentFingerprintFollowsNamesAndBytes) {
     EXPECT_EQ(ContentFingerprint(dir / "b"), a);
     std::filesystem::rename(dir / "b/assets/guns.json", dir / "b/assets/gun.json");
     EXPECT_NE(ContentFingerprint(dir / "b"), a) << "a renamed file";
+    std::filesystem::rename(dir / "b/assets/gun.json", dir / "b/assets/guns.json");
+    ASSERT_EQ(::mkfifo((dir / "b/assets/pipe.json").c_str(), 0600), 0);
+    EXPECT_EQ(ContentFingerprint(dir / "b"), a) << "a FIFO is no content file, and is never opened";
 }
 
 }  // namespace
