@@ -52,15 +52,33 @@ SaveKeeper& SaveKeeper::Of(sk::World& world) {
     return *world.AddSystem(std::make_unique<SaveKeeper>(world));
 }
 
+namespace {
+
+void LogMarkNotWritten(const std::string& message) {
+    sk::log::Error("DataCenter: the first-run mark \"{}\" could not be written ({}); the next start resets the "
+                   "progress again, keeping it aside under \"{}{}\"",
+                   kFreshBuildKey, message, kJsonDataKey, kBeforeResetSuffix);
+}
+
+}  // namespace
+
 SaveKeeper::~SaveKeeper() {
     if (owes_)
         sk::log::Error("DataCenter: the game ends with progress that was never saved ({}); lost: {}", message_,
                        pending_);
+    else if (setUpMarkOwed_)
+        LogMarkNotWritten(message_);
 }
 
 bool SaveKeeper::Save(const std::string& record) {
     pending_ = record;
     owes_ = true;
+    retryAfter_ = kRetrySeconds;
+    return write();
+}
+
+bool SaveKeeper::MarkSetUp() {
+    setUpMarkOwed_ = true;
     retryAfter_ = kRetrySeconds;
     return write();
 }
@@ -100,8 +118,21 @@ bool SaveKeeper::write() {
     if (prefs) {
         if (!keepAside(*prefs)) failure = prefs->lastWriteFailure() == Failure::None ? Failure::Other
                                                                                      : prefs->lastWriteFailure();
-        else if (prefs->SetString(kJsonDataKey, pending_)) failure = Failure::None;
-        else failure = prefs->lastWriteFailure();
+        else if (owes_ && !prefs->SetString(kJsonDataKey, pending_)) failure = prefs->lastWriteFailure();
+        else {
+            if (owes_) {
+                owes_ = false;
+                sk::log::Info("Saved to player prefs: " + pending_);
+                pending_.clear();
+            }
+            // After the record: the reset's own record is stored first, so a mark that fails
+            // costs no progress in this run.
+            if (setUpMarkOwed_ && !prefs->SetInt(kFreshBuildKey, 1)) failure = prefs->lastWriteFailure();
+            else {
+                setUpMarkOwed_ = false;
+                failure = Failure::None;
+            }
+        }
     }
     // Writes held by the store stay held for the run: trying again would only say so again.
     nextTry_ = failure == Failure::Held ? std::numeric_limits<double>::infinity()
@@ -110,24 +141,24 @@ bool SaveKeeper::write() {
         show(NotSavingMessage(static_cast<int>(failure)));
         return false;
     }
-    owes_ = false;
-    sk::log::Info("Saved to player prefs: " + pending_);
-    pending_.clear();
     hide();
     return true;
 }
 
 void SaveKeeper::EndFrame() {
-    if (!owes_ || world_.clock().realtimeSinceStartup < nextTry_) return;
+    if ((!owes_ && !setUpMarkOwed_) || world_.clock().realtimeSinceStartup < nextTry_) return;
     retryAfter_ = std::min(retryAfter_ * 2, kLongestRetrySeconds);
     write();
 }
 
 bool SaveKeeper::LastTry() {
-    if (!owes_) return true;
+    if (!owes_ && !setUpMarkOwed_) return true;
     if (write()) return true;
-    sk::log::Error("DataCenter: quitting with progress that could not be saved ({}); lost: {}", message_, pending_);
-    owes_ = false;  // said once
+    if (owes_)
+        sk::log::Error("DataCenter: quitting with progress that could not be saved ({}); lost: {}", message_, pending_);
+    else
+        LogMarkNotWritten(message_);
+    owes_ = setUpMarkOwed_ = false;  // said once
     return false;
 }
 

@@ -59,11 +59,16 @@ public:
     // every wake loads it, so the player never loses it, nor has it reset between two rounds.
     void PutOffReset() { resetPutOff_ = true; }
     bool resetPutOff() const { return resetPutOff_; }
+    // The first-run reset is done: "FRESHBUILD" is written now, or, when the store does not take
+    // it, with the tries of the record. Until it is written the reset is not done again in this
+    // run (a later wake loads the progress made since); false when it was not written now.
+    bool MarkSetUp();
+    bool setUpMarkOwed() const { return setUpMarkOwed_; }
     sk::GameObject* line() const { return view_ ? view_->line() : nullptr; }
 
     void EndFrame() override;
-    // On quit: one more try of a record that could not be written; false, with the record
-    // logged so it can be recovered by hand, when it is lost.
+    // On quit: one more try of a record (or the first-run mark) that could not be written; false,
+    // with the record logged so it can be recovered by hand, when it is lost.
     bool LastTry();
 
 private:
@@ -80,6 +85,7 @@ private:
     std::vector<Aside> asides_;
     std::string pending_;  // the newest record asked to be saved
     bool owes_ = false;
+    bool setUpMarkOwed_ = false;
     bool resetPutOff_ = false;
     std::string message_;
     double nextTry_ = 0;

@@ -232,6 +232,52 @@ TEST_F(SaveStore, AResetThatCannotCopyTheProgressAsideIsPutOffAndThePlayerKeepsI
     EXPECT_EQ(prefs->GetInt(kFreshBuildKey), 1);
 }
 
+// A good reset whose first-run mark the store refuses: the reset is not done again, neither by
+// the next round's scene (which used to wipe the run's progress again) nor, once the mark is
+// written on a later try, by the next start.
+TEST_F(SaveStore, AResetWhoseMarkCannotBeWrittenIsNotDoneTwice) {
+    prefs->SetString(kJsonDataKey, Record({Entry("Coins", 99)}));
+    sk::testing::RefuseWritesTo(dir / sk::kPreferencesFile, kFreshBuildKey);
+    IntValue* coins = MakeInt("Coins", 40, /*defaultValue=*/5);
+    sk::LogCapture log;
+    MakeStore({coins});
+    EXPECT_EQ(coins->Value, 5) << "the reset itself is done";
+    EXPECT_EQ(prefs->GetString("JsonData.beforeReset"), Record({Entry("Coins", 99)}));
+    EXPECT_FALSE(prefs->HasKey(kFreshBuildKey));
+    EXPECT_TRUE(SaveKeeper::Of(*world).setUpMarkOwed());
+    EXPECT_EQ(SaveKeeper::Of(*world).message(), "Progress is not being saved");
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "set 'FRESHBUILD' failed"));
+
+    coins->IncreaseBy(3);
+    EXPECT_EQ(Stored(), Record({Entry("Coins", 8)})) << "the record is saved all the same";
+    MakeStore({coins});  // the next round's scene
+    EXPECT_EQ(coins->Value, 8) << "no second reset";
+    EXPECT_FALSE(prefs->HasKey("JsonData.beforeReset.2"));
+
+    sk::testing::AllowWrites(dir / sk::kPreferencesFile);
+    world->RunSeconds(static_cast<float>(SaveKeeper::kRetrySeconds) + 0.1f);
+    EXPECT_EQ(prefs->GetInt(kFreshBuildKey), 1) << "written on a later try";
+    EXPECT_FALSE(SaveKeeper::Of(*world).setUpMarkOwed());
+    EXPECT_EQ(SaveKeeper::Of(*world).message(), "");
+
+    RestartWorld();
+    coins = MakeInt("Coins", 40, 5);
+    MakeStore({coins});
+    EXPECT_EQ(coins->Value, 8) << "the next start loads, it does not reset";
+    EXPECT_FALSE(prefs->HasKey("JsonData.beforeReset.2"));
+}
+
+// Quitting while the mark is still refused says that the next start resets again.
+TEST_F(SaveStore, QuittingWithTheMarkUnwrittenSaysTheNextStartResetsAgain) {
+    sk::testing::RefuseWritesTo(dir / sk::kPreferencesFile, kFreshBuildKey);
+    MakeStore({MakeInt("Coins", 40, 5)});
+    sk::LogCapture log;
+    EXPECT_FALSE(QuitGame(*world));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the first-run mark \"FRESHBUILD\" could not be written"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the next start resets the progress again"));
+    sk::testing::AllowWrites(dir / sk::kPreferencesFile);
+}
+
 // A store that fails to read is not an empty store: nothing is reset or written over it in that
 // run, and the game goes on with the values in memory.
 TEST_F(SaveStore, AStoreThatFailsToReadIsNeverWrittenOver) {
