@@ -19,6 +19,7 @@ SK_REFLECT(Transform) {
 namespace {
 uint64_t globalStamp = 0;
 uint64_t watchedStamp = 0;
+uint64_t parentChangeCount = 0;
 }
 
 // The newest stamp is the largest, so it is simply handed down: a change of this transform
@@ -37,6 +38,7 @@ void Transform::stampBelow(uint64_t stamp) {
     for (Transform* c : children_) c->stampBelow(stamp);
 }
 uint64_t Transform::lastChangeStamp() { return globalStamp; }
+uint64_t Transform::parentChanges() { return parentChangeCount; }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
@@ -57,6 +59,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    ++parentChangeCount;
     if (parent_) parent_->children_.push_back(this);
     if (watchedBelow_ > 0)
         for (Transform* p = parent_; p; p = p->parent_) p->watchedBelow_ += watchedBelow_;
@@ -171,9 +174,13 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (matrixStamp_ != stamp_) {
+        const Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                              glm::scale(Matrix4(1), localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        matrixStamp_ = stamp_;
+    }
+    return worldMatrix_;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -61,6 +61,9 @@ public:
     // lastWatchedChangeStamp then changes when it or an ancestor moves, and only then.
     void Watch(int delta);
     static uint64_t lastWatchedChangeStamp();
+    // Counts every change of any transform's parent: layouts that depend on parents only redo
+    // their work when it moves.
+    static uint64_t parentChanges();
 
 private:
     friend class GameObject;
@@ -80,6 +83,10 @@ private:
     mutable uint64_t rotationStamp_ = ~uint64_t{0};
     mutable Vector3 worldPosition_{0, 0, 0};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
+    // The same for the whole matrix: every drawn mesh asks for it every frame, most of them
+    // on objects that did not move (the arena), the rest below bodies a few levels deep.
+    mutable uint64_t matrixStamp_ = ~uint64_t{0};
+    mutable Matrix4 worldMatrix_{1};
 };
 
 }  // namespace sk

@@ -97,16 +97,15 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        // The cast first: it settles most components without touching their objects.
         for (Component* c : components_)
-            if (c && usable(c, includeInactive))
-                if (auto* t = ComponentCast<T>(c)) return t;
+            if (auto* t = ComponentCast<T>(c); t && usable(c, includeInactive)) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (c && usable(c, includeInactive))
-                if (auto* t = ComponentCast<T>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c); t && usable(c, includeInactive)) out.push_back(t);
         return out;
     }
     size_t objectCount() const;

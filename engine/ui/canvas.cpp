@@ -158,8 +158,19 @@ float UiSystem::scale() {
 }
 
 void UiSystem::LayoutAll() {
+    // The layout of the last pass still holds while nothing it reads has changed: no element's
+    // rectangle, no parent, the same canvases over the same screen.
+    LayoutInputs now{RectTransform::changes(), Transform::parentChanges(), screenOf(world_), {}};
+    const std::vector<Canvas*> canvases = sortedCanvases();
+    for (Canvas* c : canvases) now.canvases.push_back({c, c->scaleFactor()});
+    if (laidOut_ && now == lastLayout_) return;
     ++layoutPasses_;
-    for (Canvas* c : sortedCanvases()) c->Layout();
+    for (Canvas* c : canvases) c->Layout();
+    // What the pass itself set (a root canvas's size) is part of the layout it made.
+    now.rectChanges = RectTransform::changes();
+    now.parentChanges = Transform::parentChanges();
+    lastLayout_ = std::move(now);
+    laidOut_ = true;
 }
 
 void UiSystem::BeginFrame() { hookRenderer(); }

@@ -4,6 +4,7 @@
 // matching width, height or a blend of both; under it, world units are screen pixels.
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -49,11 +50,12 @@ public:
     // Every button press in the world, after the button's own responses (the buttons' sounds).
     CallbackList<const Button&> buttonClicked;
     // Lays out every canvas: once a frame (at its end, or with a renderer that draws, just
-    // before the canvases are painted), and on every call.
+    // before the canvases are painted), and on every call; a pass with nothing changed since the
+    // last one (RectTransform::changes, parents, canvases, screen) is skipped, in every mode.
     void LayoutAll();
     // Lays out, then paints the canvases.
     void Paint(OverlayPainter& painter);
-    // Layout passes so far.
+    // Layout passes done so far (skipped ones not counted).
     uint64_t layoutPasses() const { return layoutPasses_; }
     // Screen pixels per reference unit of the first canvas (1 without one).
     float scale();
@@ -93,6 +95,14 @@ private:
     bool hooked_ = false;
     bool layoutDue_ = false;  // this frame's layout is left to the paint
     uint64_t layoutPasses_ = 0;
+    struct LayoutInputs {
+        uint64_t rectChanges = 0, parentChanges = 0;
+        Vector2 screen{0, 0};
+        std::vector<std::pair<const Canvas*, float>> canvases;  // root canvases drawn, with their scale
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs lastLayout_;
+    bool laidOut_ = false;
 };
 
 }  // namespace sk

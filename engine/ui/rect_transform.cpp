@@ -8,6 +8,12 @@
 
 namespace sk {
 
+namespace {
+uint64_t changeCount = 0;
+}  // namespace
+
+uint64_t RectTransform::changes() { return changeCount; }
+
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform()->parent();
     return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
@@ -49,26 +55,38 @@ void RectTransform::Apply() {
     hasWritten_ = true;
 }
 
-void RectTransform::Awake() { Apply(); }
+void RectTransform::Awake() {
+    ++changeCount;
+    Apply();
+}
+
+// Kept out of the layout while inactive: its place may be stale against its parent.
+void RectTransform::OnParticipationChanged(bool participating) {
+    if (participating) ++changeCount;
+}
 
 void RectTransform::setAnchorMin(const Vector2& v) {
     syncFromTransform();
+    if (v != anchorMin_) ++changeCount;
     anchorMin_ = v;
     Apply();
 }
 
 void RectTransform::setAnchorMax(const Vector2& v) {
     syncFromTransform();
+    if (v != anchorMax_) ++changeCount;
     anchorMax_ = v;
     Apply();
 }
 
 void RectTransform::setPivot(const Vector2& v) {
     syncFromTransform();
+    if (v != pivot_) ++changeCount;
     pivot_ = v;
     Apply();
 }
 
+// Its own place only: Apply puts it there now, and its children sit relative to it.
 void RectTransform::setAnchoredPosition(const Vector2& v) {
     syncFromTransform();
     anchoredPosition_ = v;
@@ -77,6 +95,7 @@ void RectTransform::setAnchoredPosition(const Vector2& v) {
 
 void RectTransform::setSizeDelta(const Vector2& v) {
     syncFromTransform();
+    if (v != sizeDelta_) ++changeCount;
     sizeDelta_ = v;
     Apply();
 }

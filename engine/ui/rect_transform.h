@@ -43,10 +43,16 @@ public:
     bool ContainsScreenPoint(const Vector2& screen) const;
     bool ScreenPointToLocalPoint(const Vector2& screen, Vector2& local) const;
 
-    // Places the Transform from the layout; the UI system calls it every frame, parents first.
+    // Places the Transform from the layout; the UI system calls it, parents first, on every
+    // frame after a change (changes()).
     void Apply();
+    // Counts what can move an element's place inside its parent: the anchors, pivot, position or
+    // size of any element set, an element made or taking part again. A direct move of the
+    // Transform needs no layout: the anchored position follows it.
+    static uint64_t changes();
 
     void Awake() override;
+    void OnParticipationChanged(bool participating) override;
 
 private:
     void syncFromTransform();

@@ -112,10 +112,16 @@ TEST_F(CanvasPaint, LaysOutOnceAFrameAndDrawsWhatChangedInThatFrame) {
     ASSERT_TRUE(renderer->ReadScreen(pixels));
     EXPECT_EQ(redAt(100, 100), 255) << "600 units wide: the square at 74..111 px";
     EXPECT_EQ(redAt(150, 100), 0);
-    // Frames on: still once each.
+    // Frames on with nothing changed: the layout holds and is not done again; a change is laid
+    // out once, in its frame.
     const uint64_t later = ui->layoutPasses();
     for (int i = 0; i < 3; ++i) draw();
-    EXPECT_EQ(ui->layoutPasses(), later + 3);
+    EXPECT_EQ(ui->layoutPasses(), later);
+    EXPECT_EQ(redAt(100, 100), 255);
+    widener->width = 900;
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_EQ(ui->layoutPasses(), later + 1);
+    EXPECT_EQ(redAt(150, 100), 255);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/type_builder.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -112,6 +115,52 @@ TEST_F(Layout, ACopyKeepsItsAnchoredPositionUnderANewParent) {
     placed->GetWorldCorners(c);
     EXPECT_NEAR((c[0].x + c[2].x) / 2, 1080 - 90, 0.01f);
     EXPECT_NEAR((c[0].y + c[2].y) / 2, 1920 - 225, 0.01f);
+}
+
+// A layout pass is skipped while nothing it reads has changed; each change below (one after the
+// other, in one canvas) must bring exactly one pass, and the tip where that change puts it.
+TEST_F(Layout, APassIsSkippedOnlyWhileNothingItReadsHasChanged) {
+    makeCanvas(1080, 1920, 0);  // scale 1 to begin with
+    RectTransform* panel = element("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 300});
+    RectTransform* shelf = element("Shelf", nullptr, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 100});
+    RectTransform* tip = element("Tip", panel, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50});
+    ui->LayoutAll();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        int passes;
+        Vector2 tipTopRight;  // screen pixels after the pass
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}, 0, {300, 300}},
+        {"the panel's Transform moved by hand", [&] { panel->transform()->setLocalPosition(
+                                                          panel->transform()->localPosition() + Vector3(100, 0, 0)); },
+         0, {400, 300}},
+        {"the tip's own anchored position", [&] { tip->setAnchoredPosition({-10, 0}); }, 0, {390, 300}},
+        {"the panel resized", [&] { panel->setSizeDelta({500, 300}); }, 1, {590, 300}},
+        {"the tip moved under the shelf", [&] {
+             tip->setAnchoredPosition({0, 0});
+             tip->transform()->SetParent(shelf->transform(), false);
+         }, 1, {200, 1920}},
+        {"the shelf resized while the tip was hidden, then the tip shown", [&] {
+             tip->gameObject()->SetActive(false);
+             shelf->setSizeDelta({400, 100});
+             ui->LayoutAll();
+             tip->gameObject()->SetActive(true);
+         }, 1, {400, 1920}},
+        {"the screen taller", [&] { renderer->setScreenSize(1080, 2000); }, 1, {400, 2000}},
+        {"the canvas matching the height", [&] { canvas->matchWidthOrHeight = 1; }, 1, {400 * 2000 / 1920.0f, 2000}},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        const uint64_t before = ui->layoutPasses();
+        ui->LayoutAll();
+        EXPECT_EQ(ui->layoutPasses(), before + c.passes) << c.what;
+        Vector3 corners[4];
+        tip->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[2].x, c.tipTopRight.x, 0.01f) << c.what;
+        EXPECT_NEAR(corners[2].y, c.tipTopRight.y, 0.01f) << c.what;
+    }
 }
 
 TEST(CanvasScale, MatchBlendsWidthAndHeight) {
