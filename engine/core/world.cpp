@@ -41,6 +41,7 @@ World::~World() {
         if (r.handle) r.handle.destroy();
     routines_.clear();
     components_.clear();
+    listings_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
     fixedUpdaters_.clear();
@@ -181,6 +182,7 @@ GameObject* World::createObject(std::string name, Scene* scene) {
     if (scene) {
         objects_.push_back(std::move(o));
         components_.push_back(raw->transform());
+        ++componentsVersion_;
     } else {
         prototypes_.push_back(std::move(o));
     }
@@ -192,6 +194,7 @@ void World::onComponentAttached(Component* c) {
     if (o->isPrototype()) return;
     if (c != o->transform()) {
         components_.push_back(c);
+        ++componentsVersion_;
         const uint8_t hooks = c->type().frameHooks;
         if (hooks & kUpdateHook) updaters_.push_back(c);
         if (hooks & kLateUpdateHook) lateUpdaters_.push_back(c);
@@ -427,6 +430,7 @@ void World::freeDead() {
     if (!hasDead_) return;
     hasDead_ = false;
     // One pass over each list for everything destroyed this frame; memory is freed last.
+    ++componentsVersion_;
     for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
         for (Component*& c : *list)
             if (c && !c->alive()) c = nullptr;
@@ -441,6 +445,7 @@ void World::freeDead() {
 void World::compact() {
     if (!needsCompaction_) return;
     needsCompaction_ = false;
+    ++componentsVersion_;
     for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
         list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());

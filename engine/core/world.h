@@ -97,15 +97,14 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
-        // The cast first: it settles most components without touching their objects.
-        for (Component* c : components_)
-            if (auto* t = ComponentCast<T>(c); t && usable(c, includeInactive)) return t;
+        for (Component* c : componentsCastingTo<T>())
+            if (usable(c, includeInactive)) return ComponentCast<T>(c);
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (auto* t = ComponentCast<T>(c); t && usable(c, includeInactive)) out.push_back(t);
+        for (Component* c : componentsCastingTo<T>())
+            if (usable(c, includeInactive)) out.push_back(ComponentCast<T>(c));
         return out;
     }
     size_t objectCount() const;
@@ -213,6 +212,24 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;      // every live scene object, by creation
     std::vector<std::unique_ptr<GameObject>> prototypes_;   // template parts, never awake
     std::vector<Component*> components_;                    // every scene component, by creation
+    uint64_t componentsVersion_ = 1;                        // counts changes of components_
+    // The components of components_ that are a given type, in the same order, as of a version:
+    // lookups by type run every frame (a gun pointer's nearest gun), the list changes far less.
+    struct TypeListing {
+        uint64_t version = 0;
+        std::vector<Component*> list;
+    };
+    mutable std::unordered_map<std::type_index, TypeListing> listings_;
+    template <class T> const std::vector<Component*>& componentsCastingTo() const {
+        TypeListing& listing = listings_[std::type_index(typeid(T))];
+        if (listing.version != componentsVersion_) {
+            listing.list.clear();
+            for (Component* c : components_)
+                if (ComponentCast<T>(c)) listing.list.push_back(c);
+            listing.version = componentsVersion_;
+        }
+        return listing.list;
+    }
     // The ones whose type overrides Update, LateUpdate or FixedUpdate, in the same order.
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     std::vector<Ref<Component>> startQueue_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "tests/engine/core/probe.h"
 
@@ -83,6 +84,35 @@ TEST_F(Lookups, AcrossTheWorldOnlyActiveObjectsByDefault) {
     EXPECT_EQ(world.FindObjectOfType<IDamageable>(), static_cast<IDamageable*>(middleCrate));
     world.Step(1.0f / 60);
     EXPECT_EQ(world.FindObjectsOfType<TestCrate>(true).size(), 2u);
+}
+
+// The world's lookups by type keep a list per type between changes: every change of the world's
+// components (added to an object, a new object, a copy, destroyed, freed at the frame's end) shows
+// in the next lookup, in creation order.
+TEST_F(Lookups, WorldLookupsFollowEveryChangeOfTheComponents) {
+    auto crates = [&] { return world.FindObjectsOfType<TestCrate>(true); };
+    ASSERT_EQ(crates(), (std::vector<TestCrate*>{middleCrate, leafCrate, sideCrate}));
+    TestCrate* onRoot = root->AddComponent<TestCrate>();
+    EXPECT_EQ(crates(), (std::vector<TestCrate*>{middleCrate, leafCrate, sideCrate, onRoot})) << "added to an object";
+    GameObject* late = Make("Late");
+    EXPECT_EQ(world.FindObjectOfType<IDamageable>(), static_cast<IDamageable*>(sideCrate))
+        << "the first on an active object, whatever comes after";
+    TestCrate* lateCrate = late->AddComponent<TestCrate>();
+    GameObject* copy = world.Instantiate(late, Vector3(0), Quaternion(1, 0, 0, 0));
+    TestCrate* copyCrate = copy->GetComponent<TestCrate>();
+    EXPECT_EQ(crates(), (std::vector<TestCrate*>{middleCrate, leafCrate, sideCrate, onRoot, lateCrate, copyCrate}))
+        << "a copy";
+    world.Destroy(onRoot);
+    EXPECT_EQ(crates(), (std::vector<TestCrate*>{middleCrate, leafCrate, sideCrate, lateCrate, copyCrate}))
+        << "destroy asked";
+    world.Destroy(side);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(crates(), (std::vector<TestCrate*>{middleCrate, leafCrate, lateCrate, copyCrate})) << "freed";
+    EXPECT_EQ(world.FindObjectsOfType<HookProbe>(), (std::vector<HookProbe*>{rootProbe})) << "another type alongside";
+    world.Destroy(copy);
+    world.Step(1.0f / 60);
+    TestCrate* again = Make("Again")->AddComponent<TestCrate>();
+    EXPECT_EQ(crates(), (std::vector<TestCrate*>{middleCrate, leafCrate, lateCrate, again}));
 }
 
 // Lookups remember where a type lies inside each concrete type: over more concrete types than
