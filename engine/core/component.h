@@ -63,6 +63,11 @@ public:
     virtual void OnTriggerEnter(Collider*) {}
     virtual void OnTriggerStay(Collider*) {}
     virtual void OnTriggerExit(Collider*) {}
+    // Whether OnTriggerStay would act on a report now: a component that says no is not called
+    // with it. Asked before each stay report, and once a step before any: while every listener on
+    // a side's objects says no, that side's stays are not worked out at all (a volume touching
+    // every fighter acts on one of them now and then).
+    virtual bool WantsTriggerStay() const { return true; }
 
     // Engine hook: the object was asked to be destroyed (the real destruction comes at the end
     // of the frame). Engine systems use it to leave the physics world at once; a component whose

@@ -108,6 +108,9 @@ public:
         return out;
     }
     size_t objectCount() const;
+    // Grows whenever a scene component is added or freed: what was found by walking objects'
+    // components holds while it stays the same.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     // Systems (physics, navigation, rendering, input); the world owns them and runs them in

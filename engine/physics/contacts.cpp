@@ -136,6 +136,8 @@ void PhysicsWorld::Impl::gatherPairs() {
         s.bodyB = bodyOf(first.recB);
         s.bodiesKnown = true;
         s.heard[0] = s.heard[1] = false;
+        s.stayWanted[0] = !s.trigger || wantsTriggerStay(const_cast<BodyRec*>(first.recA));
+        s.stayWanted[1] = !s.trigger || wantsTriggerStay(const_cast<BodyRec*>(first.recB));
         for (; i < rawPoints.size() && rawPoints[i].key == key; ++i) {
             if (s.trigger) continue;
             s.contacts.push_back(rawPoints[i].point);
@@ -167,19 +169,26 @@ uint8_t hooksOf(const GameObject* o) {
     return hooks;
 }
 
-// The contact hooks heard on the objects sendTo would deliver to, for any collider of the record.
-uint8_t hooksOf(const BodyRec* r) {
+// Each object sendTo would deliver to, for any collider of the record (one may come twice).
+template <class Fn>
+void forEachListeningObject(const BodyRec* r, Fn&& fn) {
     if (r->standalone) {
         const GameObject* own = r->standalone->collider->gameObject();
-        uint8_t hooks = hooksOf(own);
+        fn(own);
         if (const BodyRec* body = r->standalone->body; body && body->rb->gameObject() != own)
-            hooks |= hooksOf(body->rb->gameObject());
-        return hooks;
+            fn(body->rb->gameObject());
+        return;
     }
     const GameObject* own = r->rb->gameObject();
-    uint8_t hooks = hooksOf(own);
+    fn(own);
     for (const ColliderRec* c : r->colliders)
-        if (c->collider->gameObject() != own) hooks |= hooksOf(c->collider->gameObject());
+        if (c->collider->gameObject() != own) fn(c->collider->gameObject());
+}
+
+// The contact hooks heard on the objects sendTo would deliver to, for any collider of the record.
+uint8_t hooksOf(const BodyRec* r) {
+    uint8_t hooks = 0;
+    forEachListeningObject(r, [&hooks](const GameObject* o) { hooks |= hooksOf(o); });
     return hooks;
 }
 
@@ -190,9 +199,13 @@ void PhysicsWorld::Impl::senseTriggers() {
     for (auto& list : solidsByLayer) list.clear();
     for (auto& list : triggersByLayer) list.clear();
     bool anyTrigger = false;
+    const uint64_t version = world.componentsVersion();
     for (BodyRec* r : recs) {
         if (!r->inWorld || r->noContacts || !r->layerBit) continue;
-        r->heardHooks = hooksOf(r);
+        if (r->hooksVersion != version) {
+            r->heardHooks = hooksOf(r);
+            r->hooksVersion = version;
+        }
         const btBroadphaseProxy* proxy = r->body->getBroadphaseHandle();
         if (!proxy) continue;
         const int layer = std::countr_zero(r->layerBit);
@@ -312,7 +325,9 @@ void PhysicsWorld::Impl::sendTo(Collider* self, Rigidbody* rb, uint8_t hook, Fn&
             if (c->type().contactHooks & hook) targets.emplace_back(c.get());
         for (auto& ref : targets) {
             Component* c = ref.get();
-            if (c && !c->destroyRequested() && c->awoken() && c->isActiveAndEnabled()) fn(c);
+            if (!c || c->destroyRequested() || !c->awoken() || !c->isActiveAndEnabled()) continue;
+            if (hook == kTriggerStayHook && !c->WantsTriggerStay()) continue;
+            fn(c);
         }
     }
 }
@@ -337,6 +352,7 @@ void PhysicsWorld::Impl::collisionFor(const PairState& s, bool forA, Collision& 
 void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase phase) {
     for (int side = 0; side < 2; ++side) {
         if (!inWorld(s.refA) || !inWorld(s.refB)) return;
+        if (phase == Phase::Stay && !s.stayWanted[side]) continue;
         Collider* self = side == 0 ? s.a : s.b;
         Collider* other = side == 0 ? s.b : s.a;
         Rigidbody* body = s.bodiesKnown ? (side == 0 ? s.bodyA : s.bodyB) : attached(self);
@@ -377,7 +393,20 @@ void PhysicsWorld::Impl::deliver(const PairKey& key, const PairState& s, Phase p
     }
 }
 
+bool PhysicsWorld::Impl::wantsTriggerStay(BodyRec* r) {
+    if (r->stayAskedAt == reportStep) return r->stayWanted;
+    r->stayAskedAt = reportStep;
+    r->stayWanted = false;
+    if (!(r->heardHooks & kTriggerStayHook)) return false;
+    forEachListeningObject(r, [r](const GameObject* o) {
+        for (auto& c : o->components())
+            if ((c->type().contactHooks & kTriggerStayHook) && c->WantsTriggerStay()) r->stayWanted = true;
+    });
+    return r->stayWanted;
+}
+
 void PhysicsWorld::Impl::reportContacts() {
+    ++reportStep;
     gatherPairs();
     events.clear();
     ended.clear();

@@ -66,6 +66,11 @@ struct BodyRec {
     // The contact hooks (ContactHook bits) that components on its objects override, found as
     // each step senses triggers: a pair neither side of which hears anything is not worked out.
     uint8_t heardHooks = 0x3F;
+    uint64_t hooksVersion = 0;  // World::componentsVersion heardHooks was found at; 0: find again
+    // Whether a listener on its objects wants trigger stays this step (Component::WantsTriggerStay),
+    // as asked at step stayAskedAt.
+    bool stayWanted = true;
+    uint64_t stayAskedAt = 0;
     bool isTrigger = false;
     bool kinematic = false;
     bool hasMoveTarget = false;

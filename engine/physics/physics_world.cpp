@@ -151,6 +151,7 @@ void PhysicsWorld::Impl::addCollider(Collider* col) {
     fillShape(c);
     Rigidbody* rb = col->gameObject()->GetComponentInParent<Rigidbody>();
     if (rb && rb->rec_) c.body = rb->rec_;
+    if (c.body) c.body->hooksVersion = 0;  // its objects may be new to it
     if (c.body && !col->isTrigger()) {
         c.object = c.body;
         c.body->colliders.push_back(&c);
@@ -176,6 +177,7 @@ void PhysicsWorld::Impl::removeCollider(Collider* col, Removal why) {
         if (c.body) c.body->triggers.erase(std::remove(c.body->triggers.begin(), c.body->triggers.end(), &c),
                                            c.body->triggers.end());
     } else if (c.body) {
+        c.body->hooksVersion = 0;
         auto& list = c.body->colliders;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         c.body->shapeDirty = true;

@@ -126,6 +126,7 @@ struct PhysicsWorld::Impl {
         btVector3 impulse{0, 0, 0};
         btVector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
         bool heard[2] = {false, false};  // whether a and b were told of the enter
+        bool stayWanted[2] = {true, true};  // whether a's and b's sides want this step's stay
         // The bodies a and b belong to, as found this step (not kept for exits: a body may have
         // gone since).
         Rigidbody* bodyA = nullptr;
@@ -289,6 +290,10 @@ struct PhysicsWorld::Impl {
     }
 
     void collisionFor(const PairState& s, bool forA, Collision& out) const;
+    // Whether trigger stays to this record's objects would reach a listener acting on them in
+    // the step being reported (asked once a step).
+    bool wantsTriggerStay(BodyRec* r);
+    uint64_t reportStep = 0;  // counts reportContacts calls
     static Rigidbody* bodyOf(const BodyRec* r) {
         if (r->rb) return r->rb;
         return r->standalone && r->standalone->body ? r->standalone->body->rb : nullptr;

@@ -46,11 +46,12 @@ void TargetProvider::Remove(ITarget* target) {
 
 void TargetProvider::OnTriggerEnter(sk::Collider* other) { Add(TargetOf(other)); }
 
+// One stay report per interval for the whole volume, whichever collider comes first.
+bool TargetProvider::WantsTriggerStay() const { return calcCounter_ < sk::Time::time(); }
+
 void TargetProvider::OnTriggerStay(sk::Collider* other) {
-    // One stay report per interval for the whole volume, whichever collider comes first.
-    const float now = sk::Time::time();
-    if (!(calcCounter_ < now)) return;
-    calcCounter_ = now + calcFrequency;
+    if (!WantsTriggerStay()) return;
+    calcCounter_ = sk::Time::time() + calcFrequency;
     Add(TargetOf(other));
 }
 

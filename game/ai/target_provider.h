@@ -24,6 +24,7 @@ public:
     void Start() override;
     void OnTriggerEnter(sk::Collider* other) override;
     void OnTriggerStay(sk::Collider* other) override;
+    bool WantsTriggerStay() const override;
     void OnTriggerExit(sk::Collider* other) override;
 
 private:

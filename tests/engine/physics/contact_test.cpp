@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/reflection.h"
+#include "engine/core/type_builder.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace sk::testing {
@@ -47,6 +48,44 @@ TEST(Contacts, OnlyTheHooksAComponentTypeOverridesAreCalled) {
     EXPECT_EQ(listener->stays, 4);
     EXPECT_EQ(zone->GetComponent<EnterLog>()->enters, 1);
     EXPECT_EQ(ballLog->enters, 1);
+}
+
+// Acts on a trigger stay only every third step, and says so beforehand.
+class EveryThirdStepStay : public Component {
+    SK_OBJECT(EveryThirdStepStay, Component)
+public:
+    int asked = 0, stays = 0, unwanted = 0;
+    bool WantsTriggerStay() const override { return PhysicsWorld::Of(world()).steps() % 3 == 0; }
+    void OnTriggerStay(Collider*) override {
+        ++stays;
+        if (!WantsTriggerStay()) ++unwanted;
+    }
+};
+SK_REFLECT(EveryThirdStepStay) {}
+
+TEST(Contacts, StaysReachOnlyListenersThatWantThemAndComponentsAddedLaterHearThem) {
+    World w;
+    GameObject* zone = MakeBox(w, "Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->setIsTrigger(true);
+    auto* picky = zone->AddComponent<EveryThirdStepStay>();
+    GameObject* ball = MakeSphere(w, "Ball", {0, 0, 0}, 0.3f, true);
+    ball->GetComponent<Rigidbody>()->setUseGravity(false);
+    auto* eager = ball->AddComponent<EnterAndStayLog>();
+    for (int i = 0; i < 10; ++i) w.Step(kStep);
+    // Steps 2..10 have stays (the first one enters); of those 3, 6 and 9 are wanted.
+    EXPECT_EQ(picky->stays, 3);
+    EXPECT_EQ(picky->unwanted, 0);
+    EXPECT_EQ(eager->stays, 9);  // the other side is not held back by the picky one
+    // A listener added to a pair already going on hears its next stay, and a later exit.
+    std::vector<std::string> log;
+    auto* late = zone->AddComponent<ContactLog>();
+    late->log = &log;
+    w.Step(kStep);
+    ball->transform()->setPosition({5, 0, 0});
+    w.Step(kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone:TriggerStay:Ball", "Zone:TriggerExit:Ball"}));
+    EXPECT_EQ(picky->stays, 3);  // step 11 went to the new listener alone
+    EXPECT_EQ(picky->unwanted, 0);
 }
 
 TEST(Contacts, CollisionEnterStayExitWithContactData) {
