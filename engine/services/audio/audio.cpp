@@ -117,6 +117,14 @@ void Audio::SetFocused(bool focused) {
     applyGains();
 }
 
+void Audio::SoundChanged(const SoundEffect& effect) {
+    if (!mixer_ || effect.soundId() < 0) return;
+    if (mixer_->ReplaceSound(effect.soundId(), Synthesize(effect.spec(), mixer_->sampleRate()), effect.playback()))
+        log::Info("audio: {} made again", effect.name());
+    else
+        log::Warning("audio: {} changed but the mixer had no room to take it; it sounds as before", effect.name());
+}
+
 uint64_t Audio::startFrame() const {
     if (!lockstep_) return 0;
     const double t = std::max(0.0, world_.clock().time - origin_);

@@ -67,6 +67,9 @@ public:
 
     // The settings' levels changed (a content reload): the mix takes them as they are now.
     void SettingsChanged() { applyGains(); }
+    // A sound's description changed (a content reload): it is made again and heard from the
+    // next mix on, in place of the old one.
+    void SoundChanged(const SoundEffect& effect);
 
     // The settings' Sound switch: off is silence.
     void SetSoundOn(bool on);

@@ -22,6 +22,19 @@ AudioMixer::SoundId AudioMixer::AddSound(std::vector<float> samples, SoundSettin
     return static_cast<SoundId>(sounds_.size() - 1);
 }
 
+bool AudioMixer::ReplaceSound(SoundId id, std::vector<float> samples, SoundSettings settings) {
+    if (id < 0 || static_cast<size_t>(id) >= sounds_.size()) return false;
+    const uint32_t read = tail_.load(std::memory_order_acquire);
+    std::erase_if(replaced_, [read](const auto& r) { return static_cast<int32_t>(read - r.first) > 0; });
+    auto sound = std::make_unique<Sound>(Sound{std::move(samples), settings});
+    const uint32_t at = head_.load(std::memory_order_relaxed);
+    Command c{Op::Replace, 0, id, {}, 0};
+    c.replacement = sound.get();
+    if (!push(c)) return false;
+    replaced_.emplace_back(at, std::move(sound));
+    return true;
+}
+
 bool AudioMixer::push(const Command& c) {
     const uint32_t head = head_.load(std::memory_order_relaxed);
     if (head - tail_.load(std::memory_order_acquire) >= kRing) {
@@ -116,6 +129,10 @@ void AudioMixer::apply(const Command& c) {
             break;
         case Op::Stop:
             if (Voice* v = find(c.voice)) v->stopping = true;
+            break;
+        case Op::Replace:
+            // Two vectors trade their buffers: nothing is allocated or freed on this thread.
+            std::swap(sounds_[static_cast<size_t>(c.sound)], *c.replacement);
             break;
     }
 }

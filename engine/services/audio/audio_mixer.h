@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace sk {
@@ -34,10 +36,17 @@ public:
 
     int sampleRate() const { return sampleRate_; }
 
-    // Game thread, before the stream runs: sounds are fixed while it does.
+    // Game thread, before the stream runs: the set of sounds is fixed while it does.
     SoundId AddSound(std::vector<float> samples, SoundSettings settings);
     size_t soundCount() const { return sounds_.size(); }
+    // With the stream stopped (or on the audio thread).
     const std::vector<float>& samples(SoundId id) const { return sounds_[static_cast<size_t>(id)].samples; }
+    // Game thread, the stream running or not: a sound made again (its designer changed it) takes
+    // the place of the old one from the next mix on; voices playing it go on from where they
+    // are. The stream swaps it in through the command ring, and the old samples are freed here,
+    // on the game thread, once the stream has let go of them. False when the id is unknown or
+    // the ring is full.
+    bool ReplaceSound(SoundId id, std::vector<float> samples, SoundSettings settings);
 
     // Game thread. `startFrame` places the start on the stream's own count of frames (a
     // frame already mixed, or 0, starts at once). False when the command ring is full.
@@ -67,13 +76,14 @@ private:
         std::vector<float> samples;
         SoundSettings settings;
     };
-    enum class Op : uint8_t { Play, Set, Stop };
+    enum class Op : uint8_t { Play, Set, Stop, Replace };
     struct Command {
         Op op = Op::Play;
         VoiceId voice = 0;
         SoundId sound = -1;
         VoiceSettings settings;
         uint64_t startFrame = 0;
+        Sound* replacement = nullptr;  // Replace: swapped with the sound, so it holds the old one after
     };
     struct Voice {
         VoiceId id = 0;  // 0: free
@@ -102,6 +112,9 @@ private:
     std::atomic<uint32_t> head_{0}, tail_{0};
     std::atomic<uint64_t> dropped_{0};
     uint32_t nextVoice_ = 0;  // game thread
+    // Game thread: replacements sent, each with the ring position of its command; freed once
+    // the stream has read past it (it then holds the sound it replaced).
+    std::vector<std::pair<uint32_t, std::unique_ptr<Sound>>> replaced_;
 
     std::atomic<float> master_{1};
     std::array<std::atomic<float>, 2> bus_{};

@@ -29,6 +29,10 @@ namespace {
 Audio* currentAudio() { return Audio::Current(); }
 }  // namespace
 
+void SoundEffect::OnEnable() {
+    if (Audio* a = currentAudio()) a->SoundChanged(*this);
+}
+
 void SoundEffect::Play() {
     if (Audio* a = currentAudio()) a->Play(*this);
 }

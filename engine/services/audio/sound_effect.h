@@ -1,8 +1,9 @@
 #pragma once
 // One of the game's sounds as designers describe it: the synthesizer's layers and how the mixer
-// plays it (bus, loop, how many at once). Made when the game opens its sound device; response
-// lists play it with Play (a screen's sound), PlayAt (a point in the arena) or PlayFrom (a
-// source in the arena, at full level when it belongs to the player's own fighter).
+// plays it (bus, loop, how many at once). Made when the game opens its sound device, and again
+// when a content reload changes it; response lists play it with Play (a screen's sound), PlayAt
+// (a point in the arena) or PlayFrom (a source in the arena, at full level when it belongs to
+// the player's own fighter).
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     void Play();
     void PlayAt(Vector3 position);
     void PlayFrom(Transform* source);
+
+    // Enabled again by a content reload: the running game makes the sound again.
+    void OnEnable() override;
 
     // The mixer's sound, once made (-1 before, and in runs without sound).
     AudioMixer::SoundId soundId() const { return soundId_; }

@@ -156,6 +156,19 @@ TEST_F(AudioWorld, SettingsEnabledAgainByAContentReloadSetTheLevelsAtOnce) {
     EXPECT_FLOAT_EQ(audio->mixer()->masterGain(), 0.5f);
 }
 
+TEST_F(AudioWorld, ASoundEnabledAgainByAContentReloadIsMadeAgainAndHeard) {
+    Install();
+    audio->Play(*tone);
+    const float before = Peaks().first;
+    ASSERT_GT(before, 0.1f);
+    const std::vector<float> made = audio->mixer()->samples(tone->soundId());
+    tone->gain = 0.25f;
+    EXPECT_EQ(audio->mixer()->samples(tone->soundId()), made) << "a field alone is not the sound";
+    tone->OnEnable();  // as a reload enables a changed asset again
+    EXPECT_LT(Peaks().first, before * 0.5f) << "the playing loop is heard as changed";
+    EXPECT_EQ(audio->mixer()->samples(tone->soundId()), Synthesize(tone->spec(), kServiceRate));
+}
+
 TEST_F(AudioWorld, MakingTheSoundsLeavesTheGamesRandomGeneratorAlone) {
     SynthLayer noise;
     noise.wave = Waveform::Noise;

@@ -166,6 +166,35 @@ TEST(Mixer, MixingThirtyTwoVoicesWithCommandsWaitingAllocatesNothing) {
     }
 }
 
+TEST(Mixer, ASoundMadeAgainIsHeardFromTheNextMixWithoutTheMixAllocatingOrFreeing) {
+    AudioMixer m(kMixRate);
+    const auto s = m.AddSound(Constant(kMixRate, 0.5f), SoundSettings{AudioBus::Effects, true, 0});
+    const auto other = m.AddSound(Constant(kMixRate, 0.3f), {});
+    m.Play(s, VoiceSettings{1, 1, -1});
+    m.Play(other, VoiceSettings{1, 1, 1});
+    EXPECT_NEAR(Mix(m, 64).Peak(0), 0.5f, 1e-4f);
+    ASSERT_TRUE(m.ReplaceSound(s, Constant(kMixRate, 0.25f), SoundSettings{AudioBus::Effects, true, 0}));
+    Mixed after{std::vector<float>(2 * 64)};
+    uint64_t allocations = 0;
+    {
+        measure::AllocationCounter counter;
+        m.Mix(after.stereo.data(), 64);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u) << "the stream trades buffers, it makes none";
+    EXPECT_NEAR(after.Peak(0), 0.25f, 1e-4f) << "the playing voice goes on with the new sound";
+    EXPECT_NEAR(after.Peak(1), 0.3f, 1e-4f) << "another sound is left as it was";
+    EXPECT_EQ(m.samples(s).size(), static_cast<size_t>(kMixRate));
+
+    // Made shorter than where its voice has got to, a sound ends that voice; a new one plays it.
+    ASSERT_TRUE(m.ReplaceSound(s, Constant(10, 0.75f), {}));
+    Mix(m, 64);
+    EXPECT_EQ(m.voicesOf(s), 0);
+    m.Play(s, VoiceSettings{1, 1, -1});
+    EXPECT_NEAR(Mix(m, 64).Peak(0), 0.75f, 1e-4f);
+    EXPECT_FALSE(m.ReplaceSound(7, Constant(10), {})) << "no such sound";
+}
+
 TEST(Mixer, AFullCommandRingDropsCommandsInsteadOfOverwriting) {
     AudioMixer m(kMixRate);
     const auto s = m.AddSound(Constant(10), {});
