@@ -2,19 +2,19 @@
 // and on it the whole joystick and the player's fighter are in view.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/screen_fit.h"
 #include "engine/core/content.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/input/input_system.h"
 #include "engine/input/joystick.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/game/match/shipped_fixture.h"
+#include "tests/support/scratch_store.h"
 
 namespace {
 
@@ -33,17 +33,22 @@ TEST(ScreenFit, JoystickAndPlayerInViewOnEveryWindowShape) {
         {540, 960},   {960, 540},   {1920, 1080}, {2560, 1440}, {1080, 2400},
         {768, 1024},  {1000, 1000}, {400, 1200},  {64, 64},
     };
-    const char* root = std::getenv("SKYKNOCK_CONTENT");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        sk::testing::ScratchStore store;
         sk::World world;
-        sk::Content content(root ? root : "content");
-        ASSERT_TRUE(content.Load(world)) << content.errors().front().toString();
-        sk::RenderSystem* renderer = sk::RenderSystem::Install(world);
-        renderer->setSurface(c.width, c.height, skyknock::FitGameScreen(c.width, c.height));
-        sk::InputSystem::Install(world);
-        sk::UiSystem::Install(world);
-        world.scenes().LoadScene(0);
+        store.AttachTo(world);
+        sk::RenderSystem* renderer = nullptr;
+        host::BootSettings settings;
+        settings.beforeFirstScene = [&](sk::World& w, std::string*) {
+            renderer = sk::RenderSystem::Install(w);
+            renderer->setSurface(c.width, c.height, skyknock::FitGameScreen(c.width, c.height));
+            sk::InputSystem::Install(w);
+            sk::UiSystem::Install(w);
+            return true;
+        };
+        const auto content = game::testing::BootShipped(world, settings);
+        ASSERT_NE(content, nullptr);
         world.RunFrames(3);
 
         const float w = static_cast<float>(renderer->screenWidth()), h = static_cast<float>(renderer->screenHeight());

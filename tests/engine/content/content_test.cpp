@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/content.h"
+#include "engine/core/log.h"
 #include "engine/core/response_list.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/type_builder.h"
@@ -274,7 +275,9 @@ TEST(ResponseList, CallsWithPayloadFixedArgumentOrNothing) {
     GameObject* temp = world.CreateGameObject("Temp");
     auto* wiring = temp->AddComponent<Wiring>();
     wiring->counter = coins;
+    LogCapture log;
     EXPECT_FALSE(list.AddCall(temp, "NoSuchOperation"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "response call NoSuchOperation: no such operation"));
     EXPECT_TRUE(list.AddCall(coins, "Add", 1));
     list.Invoke();
     EXPECT_EQ(coins->value, 109);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/content.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,6 +36,15 @@ struct HostileFolder {
     }
     testing::TempDir dir;
 };
+
+// A scene that cannot be built says so in the log as well, as it would in the game: the error
+// for `file` among `errors` is a logged line, word for word.
+void ExpectLogged(const LogCapture& log, const std::vector<ContentError>& errors, const std::string& file) {
+    bool found = false;
+    for (const ContentError& e : errors)
+        if (e.file == file) found = found || log.Contains(LogLevel::Error, e.toString());
+    EXPECT_TRUE(found) << "no logged error for " << file;
+}
 
 // Counter and Wiring are the test types of content_test.cpp: value (int), scale (float),
 // names (list of string); offset (Vector3).
@@ -75,8 +85,10 @@ TEST(HostileContent, IsAnErrorNamingFileAndPointer) {
         SCOPED_TRACE(c.what);
         HostileFolder folder;
         folder.write(c.file, c.text);
+        LogCapture log;
         const auto errors = Content::Check(folder.dir.path());
         ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0].toString());
+        if (c.file.rfind("scenes/", 0) == 0) ExpectLogged(log, errors, c.file);
         EXPECT_EQ(errors[0].file, c.file);
         EXPECT_EQ(errors[0].pointer.rfind(c.pointerStart, 0), 0u) << errors[0].pointer.substr(0, 200);
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
@@ -90,22 +102,23 @@ TEST(HostileContent, PathsLeadingOutOfTheContentFolderAreErrorsAndNotRead) {
         const char* what;
         std::function<void(HostileFolder&, const std::filesystem::path& outside)> make;
         std::string file, message;
+        std::string scene = "";  // the scene the game would load, and log as unbuildable
     };
     const std::string build = R"({"scenes": ["scenes/a.json", ")";
     const Case cases[] = {
         {"a scene up and out", [&](HostileFolder& f, auto&) { f.write("build.json", build + R"(../outside.json"]})"); },
-         "build.json", "must be a relative path inside the content folder"},
+         "build.json", "must be a relative path inside the content folder", "../outside.json"},
         {"a scene at an absolute path",
          [&](HostileFolder& f, const std::filesystem::path& outside) {
              f.write("build.json", build + outside.string() + R"("]})");
          },
-         "build.json", "must be a relative path inside the content folder"},
+         "build.json", "must be a relative path inside the content folder", "outside"},
         {"a scene through a symlink",
          [&](HostileFolder& f, const std::filesystem::path& outside) {
              f.write("build.json", build + R"(scenes/b.json"]})");
              std::filesystem::create_symlink(outside, f.dir / "scenes/b.json");
          },
-         "build.json", "leads outside the content folder"},
+         "build.json", "leads outside the content folder", "scenes/b.json"},
         {"a template through a symlink",
          [&](HostileFolder& f, const std::filesystem::path& outside) {
              std::filesystem::create_directories(f.dir / "templates");
@@ -127,8 +140,10 @@ TEST(HostileContent, PathsLeadingOutOfTheContentFolderAreErrorsAndNotRead) {
         std::ofstream(outside) << R"({"objects": [], "assets": [], "name": "Outside"})";
         HostileFolder folder;
         c.make(folder, outside);
+        LogCapture log;
         const auto errors = Content::Check(folder.dir.path());
         ASSERT_FALSE(errors.empty());
+        if (!c.scene.empty()) ExpectLogged(log, errors, c.scene == "outside" ? outside.string() : c.scene);
         bool named = false;
         for (const auto& e : errors) named = named || (e.file == c.file && e.message.find(c.message) != std::string::npos);
         EXPECT_TRUE(named) << errors[0].toString();
@@ -139,8 +154,10 @@ TEST(HostileContent, AContentFileThatIsAFifoIsAnErrorNotAWait) {
     HostileFolder folder;
     std::filesystem::remove(folder.dir / "scenes/a.json");
     ASSERT_EQ(::mkfifo((folder.dir / "scenes/a.json").c_str(), 0600), 0);
+    LogCapture log;
     const auto errors = Content::Check(folder.dir.path());
     ASSERT_EQ(errors.size(), 1u);
+    ExpectLogged(log, errors, "scenes/a.json");
     EXPECT_EQ(errors[0].file, "scenes/a.json");
     EXPECT_NE(errors[0].message.find("a FIFO"), std::string::npos) << errors[0].toString();
 }

@@ -361,7 +361,10 @@ TEST(Preferences, AnIntegerBeyond32BitsReadsAsMissing) {
     ASSERT_EQ(sqlite3_exec(db, "UPDATE preferences SET value = 4294967297 WHERE key = 'big'", nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
+    LogCapture log;
     EXPECT_EQ(prefs->GetInt("big", -7), -7);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'big' in ")) << "said, not read silently";
+    EXPECT_TRUE(log.Contains("holds 4294967297, beyond a 32-bit integer; read as missing"));
 }
 
 // A failed read is not a missing key: the store takes no more writes while it is open.
@@ -383,6 +386,7 @@ TEST(Preferences, AFailedReadHoldsEveryLaterWrite) {
     EXPECT_TRUE(prefs->readFailed());
     EXPECT_TRUE(prefs->writesHeld());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "reading 'FRESHBUILD' failed"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "while the game runs: a read failed"));
     EXPECT_FALSE(prefs->SetInt("FRESHBUILD", 0));
     EXPECT_FALSE(prefs->SetString("JsonData", ""));
     EXPECT_FALSE(prefs->DeleteAll());

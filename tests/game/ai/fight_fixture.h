@@ -22,6 +22,7 @@
 #include "game/core/value_assets.h"
 #include "game/match/enemy_spawner.h"
 #include "tests/game/match/shipped_fixture.h"
+#include "tests/support/scratch_store.h"
 
 namespace game::testing {
 
@@ -30,6 +31,8 @@ protected:
     static constexpr float kFrame = 1.0f / 60;
 
     void SetUp() override {
+        store.AttachTo(world);
+        StartedBefore(store.prefs());
         host::BootSettings settings;
         settings.beforeFirstScene = [](sk::World& w, std::string*) {
             sk::InputSystem::Install(w);
@@ -93,6 +96,7 @@ protected:
     void Start() { gameStarted->MyValue(true); }
     void Run(float seconds) { world.RunSeconds(seconds, kFrame); }
 
+    sk::testing::ScratchStore store;  // outlives the world that saves into it
     sk::World world;
     std::unique_ptr<sk::Content> content;
     BoolValue* gameStarted = nullptr;

@@ -14,6 +14,7 @@
 #include "game/combat/health_handler.h"
 #include "engine/input/joystick.h"
 #include "game/core/game_event.h"
+#include "game/host/progress.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/movement/follow_nav_agent.h"
 #include "game/movement/player_input_handler.h"
@@ -279,7 +280,9 @@ TEST_F(FightFixture, AnOpponentWhoseGunRunsOutCatchesTheFreeGunItIsAlreadyTouchi
 // nearest, but no hand gets to it. The opponent gives it up after a few reaches and takes the
 // gun it had sensed beyond the pillar all along; it used to stand by the pillar for good.
 TEST_F(FightFixture, AnOpponentGivesUpAGunNoHandReachesAndTakesAnotherItHadSensed) {
+    // Saved as the game saves it, since the scene loaded again starts from the saved progress.
     world.assets().Find<IntValue>("PlayerLevel")->Value = 3;
+    host::RequestSave(world);
     world.scenes().LoadScene(0);
     Run(0.1f);
     ASSERT_NE(world.Find("Arena04"), nullptr);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "game/combat/initialize_weapon_to_shoot.h"
 #include "game/combat/weapon_list.h"
 #include "game/combat/weapon_settings.h"
@@ -37,8 +38,10 @@ TEST(WeaponRecords, MissingKeysReadAsAFreshRecordAndBadTextChangesNothing) {
     EXPECT_TRUE(gun.unlocked);
     EXPECT_FALSE(gun.reported);
     EXPECT_FLOAT_EQ(gun.unlockProgression, 0);
+    sk::LogCapture log;
     gun.SetMyData({"Smg", "not json"});
     EXPECT_TRUE(gun.unlocked);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "save record \"Smg\" cannot be read as WeaponSettingsSavable"));
 }
 
 TEST(WeaponRecords, ResetUnlocksOnlyTheStartingGun) {

@@ -71,8 +71,11 @@ TEST_F(SaveStore, LoadsByNameWhenCountsAgreeAndByPositionOtherwise) {
         IntValue* a = MakeInt("A", -1);
         IntValue* b = MakeInt("B", -2);
         IntValue* cc = MakeInt("C", -3);
+        sk::LogCapture log;
         MakeStore({a, b, cc});
         EXPECT_EQ((std::vector<int>{a->Value, b->Value, cc->Value}), c.expected);
+        // What the next save would leave out is kept aside, and said.
+        EXPECT_EQ(log.Contains(sk::LogLevel::Error, "it is kept under \"JsonData.extra\""), c.stored.size() > 3);
         if (c.completed)
             EXPECT_EQ(Stored(), Record({Entry("A", c.expected[0]), Entry("B", c.expected[1]), Entry("C", c.expected[2])}));
         else
@@ -211,6 +214,7 @@ TEST_F(SaveStore, AResetThatCannotCopyTheProgressAsideIsPutOffAndThePlayerKeepsI
     sk::LogCapture log;
     MakeStore({coins});
     EXPECT_EQ(coins->Value, 99) << "the stored progress loads";
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "copy to 'JsonData.beforeReset' failed"));
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not copy it aside"));
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the first-run reset is put off until the next start"));
     EXPECT_FALSE(prefs->writesHeld());
@@ -300,13 +304,18 @@ TEST_F(SaveStore, AStoreThatFailsToReadIsNeverWrittenOver) {
     DataCenter* store = MakeStore({coins});
     EXPECT_EQ(coins->Value, 7) << "neither loaded nor reset";
     EXPECT_TRUE(prefs->readFailed());
-    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not be read"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "reading 'FRESHBUILD' failed"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "nothing more is written to"));
     coins->IncreaseBy(1);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "Progress is not being saved: the saved progress could not be read"));
     store->ResetData();
     MakeStore({coins});  // the next scene's store
     EXPECT_EQ(coins->Value, 5) << "the reset still resets the values in memory";
     EXPECT_TRUE(log.Contains(sk::LogLevel::Warning, "progress is not saved"));
-    world->setPreferences(nullptr);
+    EXPECT_EQ(log.Count("the preferences store could not be read"), 2u) << "said by each scene's store";
+    world.reset();
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the game ends with progress that was never saved"));
+    EXPECT_TRUE(log.Contains(R"(lost: {"saveDataHolders":[{"name":"Coins","jsondata":"{\"Name\":\"Coins\",\"Value\":5}"}]})"));
     prefs.reset();
     EXPECT_TRUE(bytes() == before) << "the damaged file is left exactly as it was";
 }
@@ -320,17 +329,23 @@ TEST_F(SaveStore, AnUnconfirmedBackupHoldsEverySaveOfTheRun) {
     IntValue* coins = MakeInt("Coins", 7);
     sk::LogCapture log;
     DataCenter* store = MakeStore({coins});
-    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not be backed up"));
     coins->IncreaseBy(1);
     store->SaveUsingSaveDataHolder();
     MakeStore({coins})->SaveUsingSaveDataHolder();
     EXPECT_EQ(Stored(), "broken");
     EXPECT_EQ(coins->Value, 8);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "DataCenter: Progress is not being saved;"));
 
     sk::testing::AllowWrites(dir / sk::kPreferencesFile);
     RestartWorld();  // the next run backs it up and saves
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the game ends with progress that was never saved"));
+    // Each of the run's five saves (two wakes, the increase, two asked for) and its last word
+    // tried the backup again, and said why nothing was saved.
+    EXPECT_EQ(log.Count("copy to 'JsonData.unreadable' failed"), 6u);
+    EXPECT_EQ(log.Count("could not be backed up; it is left as it is and nothing is saved"), 6u);
     coins = MakeInt("Coins", 3);
     MakeStore({coins});
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "it is kept under \"JsonData.unreadable\""));
     EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), "broken");
     EXPECT_EQ(Stored(), Record({Entry("Coins", 3)}));
 }
@@ -379,10 +394,13 @@ TEST_F(SaveStore, CountAndNameMismatchesAreLoggedOnce) {
 TEST_F(SaveStore, EveryUnreadableTextKeepsItsOwnBackup) {
     prefs->SetInt(kFreshBuildKey, 1);
     IntValue* coins = MakeInt("Coins", 7);
+    sk::LogCapture log;
     for (const char* text : {"first broken", "second broken", "second broken"}) {
         prefs->SetString(kJsonDataKey, text);
         MakeStore({coins});
     }
+    EXPECT_EQ(log.Count("it is kept under \"JsonData.unreadable\""), 1u);
+    EXPECT_EQ(log.Count("it is kept under \"JsonData.unreadable.2\""), 2u) << "said each time, kept once";
     EXPECT_EQ(prefs->GetString("JsonData.unreadable"), "first broken");
     EXPECT_EQ(prefs->GetString("JsonData.unreadable.2"), "second broken");
     EXPECT_FALSE(prefs->HasKey("JsonData.unreadable.3")) << "the same text is not kept twice";
@@ -413,6 +431,7 @@ TEST_F(SaveStore, AnUnreadableInnerRecordSkipsOnlyItsContainerAndKeepsTheText) {
         DataCenter* store = MakeStore({a, b, c});
         EXPECT_EQ((std::vector<int>{a->Value, b->Value, c->Value}), (std::vector<int>{1, -2, 3}));
         EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "save record \"B\" cannot be read"));
+        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "(entry 1 \"B\" did not load); it is kept under \"JsonData.unreadable\""));
         EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), text);
         store->SaveUsingSaveDataHolder();
         EXPECT_EQ(Stored(), Record({Entry("A", 1), Entry("B", -2), Entry("C", 3)}));

@@ -95,6 +95,8 @@ TEST_F(FailedSaves, ProgressMadeWhileSavesFailIsKeptShownAndSavedOnceTheStoreTak
         EXPECT_EQ(coins->Value, 215);
         EXPECT_EQ(LineOnScreen(), f.line) << "shown until a save succeeds";
         EXPECT_NE(Stored(), Record({Entry("Coins", 215)}));
+        // The refused save and each retry of the rounds that followed, in the log.
+        EXPECT_EQ(log.Count("set 'JsonData' failed"), 3u);
 
         held.reset();
         files->Heal();
@@ -119,6 +121,7 @@ TEST_F(FailedSaves, AStoreHeldByAnotherProgramNeverHoldsAFrameUp) {
     IntValue* coins = MakeInt("Coins", 0);
     DataCenter* store = MakeStore({coins});
     sk::testing::StoreHeldByAnother held(dir / sk::kPreferencesFile);
+    sk::LogCapture log;
     double longest = 0;
     for (int frame = 0; frame < 20; ++frame) {
         const auto start = std::chrono::steady_clock::now();
@@ -130,6 +133,11 @@ TEST_F(FailedSaves, AStoreHeldByAnotherProgramNeverHoldsAFrameUp) {
     EXPECT_LT(longest, 0.05) << "the slowest frame, in seconds";
     EXPECT_TRUE(SaveKeeper::Of(*world).owesSave());
     EXPECT_EQ(coins->Value, 30);
+    EXPECT_GE(log.Count("set 'JsonData' failed"), 20u) << "every save tried";
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "Progress is not being saved: another program is using the save file"));
+    world.reset();
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the game ends with progress that was never saved"));
+    EXPECT_TRUE(log.Contains(R"(lost: {"saveDataHolders":[{"name":"Coins","jsondata":"{\"Name\":\"Coins\",\"Value\":30}"}]})"));
 }
 
 TEST_F(FailedSaves, QuittingWithUnsavedProgressTriesOnceMoreAndLogsWhatIsLost) {
@@ -137,7 +145,10 @@ TEST_F(FailedSaves, QuittingWithUnsavedProgressTriesOnceMoreAndLogsWhatIsLost) {
     IntValue* coins = MakeInt("Coins", 0);
     MakeStore({coins});
     files->Fail(SQLITE_FULL);
+    sk::LogCapture run;
     coins->IncreaseBy(5);
+    EXPECT_TRUE(run.Contains(sk::LogLevel::Error, "set 'JsonData' failed"));
+    EXPECT_TRUE(run.Contains(sk::LogLevel::Error, "DataCenter: Progress is not being saved: the disk is full"));
     {
         sk::LogCapture log;
         EXPECT_FALSE(QuitGame(*world));
@@ -155,6 +166,8 @@ TEST_F(FailedSaves, QuittingWithUnsavedProgressTriesOnceMoreAndLogsWhatIsLost) {
     files->Heal();  // the disk has room again by the time the player quits
     EXPECT_TRUE(QuitGame(*world));
     EXPECT_EQ(Stored(), Record({Entry("Coins", 15)}));
+    EXPECT_EQ(run.Count("DataCenter: Progress is not being saved: the disk is full"), 2u) << "once in each run";
+    EXPECT_EQ(run.Count("set 'JsonData' failed"), 3u) << "the refused save, the quit's last try, the next run's refused save";
 }
 
 // The copy of a record that cannot be read is made before the first save that writes over it,
@@ -164,11 +177,16 @@ TEST_F(FailedSaves, AnUnreadableRecordIsKeptAsideBeforeTheSaveThatFinallyGetsThr
     WithFaultLayer();
     files->Fail(SQLITE_FULL);
     IntValue* coins = MakeInt("Coins", 7);
+    sk::LogCapture log;
     MakeStore({coins});
     EXPECT_EQ(Stored(), "broken");
     EXPECT_FALSE(prefs->HasKey(kUnreadableJsonDataKey));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "copy to 'JsonData.unreadable' failed"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not be backed up; it is left as it is"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "Progress is not being saved: the disk is full"));
     files->Heal();
     world->RunSeconds(static_cast<float>(SaveKeeper::kRetrySeconds) + 0.1f);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "it is kept under \"JsonData.unreadable\""));
     EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), "broken");
     EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
 }
@@ -181,12 +199,18 @@ TEST_F(FailedSaves, AFirstRunResetOnAFullDiskKeepsTheStoredProgress) {
     WithFaultLayer();
     files->Fail(SQLITE_FULL);
     IntValue* coins = MakeInt("Coins", 0, /*defaultValue=*/3);
+    sk::LogCapture log;
     MakeStore({coins});
     EXPECT_EQ(coins->Value, 10);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "copy to 'JsonData.beforeReset' failed"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "could not copy it aside; the store is left as it is"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the first-run reset is put off until the next start"));
     coins->IncreaseBy(5);
     EXPECT_EQ(LineOnScreen(), "Progress is not being saved: the disk is full");
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "DataCenter: Progress is not being saved: the disk is full"));
     MakeStore({coins});  // the next round's scene
     EXPECT_EQ(coins->Value, 15);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "set 'JsonData' failed"));
     files->Heal();
     world->RunSeconds(static_cast<float>(SaveKeeper::kRetrySeconds) + 0.1f);
     EXPECT_EQ(Stored(), Record({Entry("Coins", 15)}));

@@ -82,6 +82,7 @@ TEST_F(StoredRecords, AMemberGivenTwiceMakesTheRecordUnreadable) {
             EXPECT_EQ(coins.Value, 7);
             EXPECT_EQ(prefs->GetString(kUnreadableJsonDataKey), c.text);
             EXPECT_TRUE(log.Contains(sk::LogLevel::Error, std::string("the member ") + c.where + " is given twice"));
+            EXPECT_TRUE(log.Contains(sk::LogLevel::Error, std::string("it is kept under \"") + kUnreadableJsonDataKey + "\""));
             EXPECT_EQ(Stored(), Record({Entry("Coins", 7)}));
         });
     }
@@ -169,8 +170,10 @@ TEST_F(StoredRecords, CountersSaturateInsteadOfWrapping) {
     value->Value = kMax;
     value->AutoIncreaseByOne();
     EXPECT_EQ(value->Value, kMax);
+    sk::LogCapture log;
     value->IncreaseBy(10);
     EXPECT_EQ(value->Value, kMax);
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "IncreaseBy on \"Counter\": no save store is loaded"));
 
     // A kill at the top: coins, round kills and career kills all stay there.
     IntValue* coins = MakeInt("Coins", kMax);

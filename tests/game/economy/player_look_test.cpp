@@ -35,6 +35,7 @@ TEST_F(Looks, EachLookKeepsItsNumberUnderItsOwnKeyAndLoadsThatTemplate) {
     ASSERT_EQ(feet->transform()->children().size(), 1u);
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "looks/Backpack2 is path"));
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "looks/Hat4 is path"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "No look template \"looks/Hat4\"")) << "a missing look is named";
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, " CHECKING :  Boots | 1 | Feet "));
 }
 

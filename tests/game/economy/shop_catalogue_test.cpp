@@ -173,10 +173,19 @@ TEST_F(Shop, TheUnlockedRecordKeepsEachNumberOnceInOrder) {
     const SaveDataHolder saved = unlocked->GetMyData();
     EXPECT_EQ(saved.name, "UnlockedItems");
     EXPECT_EQ(saved.jsondata, "[2,5,7]");
-    for (const char* bad : {"{\"UnlockedItems\":[1]}", "[1.5]", "[\"3\"]", "[4294967296]", "[18446744073709551615]", "nope"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(unlocked->SetMyData({"UnlockedItems", bad}));
+    struct Bad {
+        const char* text;
+        const char* why;  // as the log gives it
+    };
+    for (const Bad& bad : {Bad{"{\"UnlockedItems\":[1]}", "expected an array of item numbers"},
+                           Bad{"[1.5]", "expected 32-bit whole numbers, found 1.5"}, Bad{"[\"3\"]", "expected 32-bit whole numbers, found \"3\""},
+                           Bad{"[4294967296]", "expected 32-bit whole numbers, found 4294967296"},
+                           Bad{"[18446744073709551615]", "expected 32-bit whole numbers, found 18446744073709551615"}, Bad{"nope", "not valid JSON"}}) {
+        SCOPED_TRACE(bad.text);
+        sk::LogCapture log;
+        EXPECT_FALSE(unlocked->SetMyData({"UnlockedItems", bad.text}));
         EXPECT_EQ(unlocked->UnlockedItems, (std::vector<int32_t>{2, 5, 7})) << "an unreadable record changes nothing";
+        EXPECT_TRUE(log.Contains(sk::LogLevel::Error, std::string("cannot be read as UnlockedItems (") + bad.why));
     }
     unlocked->ResetMyData();
     EXPECT_TRUE(unlocked->UnlockedItems.empty());

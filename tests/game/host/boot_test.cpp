@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/data_folder.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/wall_clock.h"
 #include "game/host/boot.h"
@@ -76,7 +77,11 @@ TEST(Boot, ContentWithProblemsStopsItBeforeTheFirstScene) {
         bool hookRan = false;
         settings.beforeFirstScene = [&](sk::World&, std::string*) { return hookRan = true; };
         std::string error;
+        sk::LogCapture log;
         EXPECT_FALSE(boot.Start(settings, &error)) << c.what;
+        if (c.checkScenes) {
+            EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "scenes/gone.json:/: the scene file does not exist"));
+        }
         EXPECT_NE(error.find("the content has problems"), std::string::npos) << c.what << ": " << error;
         EXPECT_FALSE(boot.problems().empty()) << c.what;
         EXPECT_FALSE(hookRan) << c.what;

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/rigidbody.h"
@@ -25,6 +24,8 @@
 #include "game/hud/write_ui_scriptable.h"
 #include "game/match/levle_loader.h"
 #include "game/movement/arena_navigation.h"
+#include "tests/game/match/shipped_fixture.h"
+#include "tests/support/scratch_store.h"
 
 namespace host {
 namespace {
@@ -32,15 +33,19 @@ namespace {
 class PilotEyesOnTheGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<sk::Content>(root ? root : "content");
-        ASSERT_TRUE(content->Load(world));
-        world.random().InitState(5);
-        sk::InputSystem::Install(world);
-        sk::UiSystem::Install(world);
-        sk::RenderSystem::Install(world);
-        world.assets().Find<game::IntValue>(names::kOnboarding)->Value = 1;  // a full round of three
-        world.scenes().LoadScene(0);
+        store.AttachTo(world);
+        game::testing::StartedBefore(store.prefs());
+        BootSettings settings;
+        settings.seed = 5;
+        settings.beforeFirstScene = [](sk::World& w, std::string*) {
+            sk::InputSystem::Install(w);
+            sk::UiSystem::Install(w);
+            sk::RenderSystem::Install(w);
+            w.assets().Find<game::IntValue>(names::kOnboarding)->Value = 1;  // a full round of three
+            return true;
+        };
+        content = game::testing::BootShipped(world, settings);
+        ASSERT_NE(content, nullptr);
         Frames(10);
         // The round starts, as the first touch of the joystick starts it: the bars come up.
         sk::GameObject* canvas = world.Find(names::kGameCanvas);
@@ -71,6 +76,7 @@ protected:
         return nullptr;
     }
 
+    sk::testing::ScratchStore store;  // outlives the world that saves into it
     sk::World world;
     std::unique_ptr<sk::Content> content;
     PilotEyes eyes;

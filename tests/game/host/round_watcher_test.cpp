@@ -34,6 +34,7 @@ protected:
         BootSettings settings;
         settings.content = content;
         std::string error;
+        ASSERT_TRUE(boot.UseTemporaryDataFolder(&error)) << error;
         ASSERT_TRUE(boot.Start(settings, &error)) << error;
         boot.world().RunFrames(2);
         referee = boot.world().FindObjectOfType<game::GameManager>();

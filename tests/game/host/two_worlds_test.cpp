@@ -40,7 +40,10 @@ std::unique_ptr<Boot> Game(uint64_t seed) {
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
         sk::RenderSystem::Install(world);
-        world.assets().Find<game::IntValue>(names::kOnboarding)->Value = 1;  // a full round of three
+        // A full round of three; on a store the game has started on before, or the first-run
+        // reset would put the player back in onboarding.
+        game::testing::StartedBefore(*world.preferences());
+        world.assets().Find<game::IntValue>(names::kOnboarding)->Value = 1;
         return true;
     };
     std::string error;
@@ -51,6 +54,7 @@ std::unique_ptr<Boot> Game(uint64_t seed) {
     }
     sk::World& world = boot->world();
     world.RunFrames(5);
+    EXPECT_FALSE(InOnboarding(world)) << "a full round of three";
     if (sk::GameObject* prompt = world.Find(names::kStartPrompt)) prompt->SetActive(false);
     world.assets().Find<game::BoolValue>(names::kGameStarted)->MyValue(true);
     world.assets().Find<game::GameEvent>(names::kOnGameStarted)->Raise();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/content.h"
+#include "engine/core/preferences.h"
+#include "game/core/data_center.h"
 #include "game/host/boot.h"
 #include "tests/game/core/core_fixture.h"
 
@@ -27,6 +29,10 @@ inline std::unique_ptr<sk::Content> BootShipped(sk::World& world, host::BootSett
     EXPECT_NE(content, nullptr) << error << (problems.empty() ? "" : ": " + problems.front());
     return content;
 }
+
+// A store the game has started on before: its first-run reset is behind it, so what a test sets
+// before the first scene is what the game starts from (and saves), as for a returning player.
+inline void StartedBefore(sk::Preferences& prefs) { prefs.SetInt(kFreshBuildKey, 1); }
 
 class ShippedGame : public CoreWorld {
 protected:

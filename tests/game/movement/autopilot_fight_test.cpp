@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pilots/autopilot.h"
@@ -15,7 +16,8 @@
 #include "game/host/pilot_seat.h"
 #include "engine/ui/canvas.h"
 #include "game/core/contracts.h"
-#include "tests/game/movement/fighter_fixture.h"
+#include "tests/game/match/shipped_fixture.h"
+#include "tests/support/scratch_store.h"
 
 namespace pilots {
 namespace {
@@ -172,40 +174,43 @@ TEST(AutopilotVariants, WanderingArmedItGoesNowhereNearTheFightOnPurpose) {
     EXPECT_EQ(drifting.FightGoal(s), sk::Vector2(-3, 10));
 }
 
-class SeededRound : public game::testing::FighterFixture {
-protected:
-    void SetUp() override {}
-    // The positions of every fighter's pelvis after a few seconds of an autopiloted round.
-    std::vector<sk::Vector3> Play(uint64_t seed) {
-        world.~World();
-        new (&world) sk::World();
-        LoadContent();
-        world.random().InitState(seed);
-        sk::InputSystem::Install(world);
-        sk::UiSystem::Install(world);
-        sk::RenderSystem::Install(world);  // the pilot sees what is drawn
-        world.assets().Find<game::IntValue>("Onboarding")->Value = 1;  // a full round of three
-        world.scenes().LoadScene(0);
+// The positions of every fighter's pelvis after a few seconds of an autopiloted round, in a
+// game of its own (its own store too, so nothing of one round carries into the next).
+std::vector<sk::Vector3> PlaySeededRound(uint64_t seed) {
+    sk::testing::ScratchStore store;
+    sk::World world;
+    store.AttachTo(world);
+    game::testing::StartedBefore(store.prefs());
+    host::BootSettings settings;
+    settings.seed = seed;
+    settings.beforeFirstScene = [](sk::World& w, std::string*) {
+        sk::InputSystem::Install(w);
+        sk::UiSystem::Install(w);
+        sk::RenderSystem::Install(w);  // the pilot sees what is drawn
+        w.assets().Find<game::IntValue>("Onboarding")->Value = 1;  // a full round of three
+        return true;
+    };
+    const auto content = game::testing::BootShipped(world, settings);
+    if (!content) return {};
+    world.Step(1.0f / 60);
+    Autopilot pilot(Autopilot::Plan::Fight, seed);
+    host::PilotSeat seat;
+    for (int i = 0; i < 6 * 60; ++i) {
+        seat.Play(world, pilot);
         world.Step(1.0f / 60);
-        Autopilot pilot(Autopilot::Plan::Fight, seed);
-        host::PilotSeat seat;
-        for (int i = 0; i < 6 * 60; ++i) {
-            seat.Play(world, pilot);
-            world.Step(1.0f / 60);
-        }
-        EXPECT_NE(pilot.deflection(), sk::Vector2(0)) << "it steers";
-        const sk::Joystick* stick = world.FindObjectOfType<sk::Joystick>();
-        EXPECT_GT(glm::length(stick->Direction()), 0) << "through the joystick";
-        std::vector<sk::Vector3> at;
-        for (game::ITarget* t : world.FindObjectsOfType<game::ITarget>()) at.push_back(t->GetMyBodyTarget()->position());
-        return at;
     }
-};
+    EXPECT_NE(pilot.deflection(), sk::Vector2(0)) << "it steers";
+    const sk::Joystick* stick = world.FindObjectOfType<sk::Joystick>();
+    EXPECT_GT(glm::length(stick->Direction()), 0) << "through the joystick";
+    std::vector<sk::Vector3> at;
+    for (game::ITarget* t : world.FindObjectsOfType<game::ITarget>()) at.push_back(t->GetMyBodyTarget()->position());
+    return at;
+}
 
-TEST_F(SeededRound, TheSameSeedPlaysTheSameRound) {
-    const auto a = Play(11);
-    const auto b = Play(11);
-    const auto c = Play(12);
+TEST(SeededRound, TheSameSeedPlaysTheSameRound) {
+    const auto a = PlaySeededRound(11);
+    const auto b = PlaySeededRound(11);
+    const auto c = PlaySeededRound(12);
     ASSERT_EQ(a.size(), 4u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);

@@ -12,7 +12,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "game/combat/abilities_reader.h"
+#include "game/core/curve_reader.h"
 #include "tests/game/match/shipped_fixture.h"
+#include "tests/support/scratch_store.h"
 
 namespace game::testing {
 
@@ -28,6 +31,7 @@ protected:
     }
 
     void LoadContent() {
+        store.AttachTo(world);
         host::BootSettings settings;
         settings.firstScene = false;  // the fighter alone in an arena of its own
         content = BootShipped(world, settings);
@@ -38,7 +42,13 @@ protected:
         sk::GameObject* f =
             world.Instantiate(world.assets().FindTemplate("fighters/Fighter"), at, sk::Quaternion(1, 0, 0, 0));
         EXPECT_NE(f, nullptr);
-        if (f) Track(f);
+        if (!f) return nullptr;
+        // The player's upgrade readers, as the game scene gives its fighter.
+        auto* reader = f->AddComponent<AbilitiesReader>();
+        reader->Damage = world.assets().Find<CurveReader>("DamageReader");
+        reader->Health = world.assets().Find<CurveReader>("HealthReader");
+        reader->Money = world.assets().Find<CurveReader>("MoneyReader");
+        Track(f);
         return f;
     }
 
@@ -98,6 +108,7 @@ protected:
         sk::Vector3 anchorOnParent;
     };
 
+    sk::testing::ScratchStore store;  // outlives the world that saves into it
     sk::World world;
     std::unique_ptr<sk::Content> content;
     std::vector<sk::Rigidbody*> bodies;

@@ -91,15 +91,19 @@ TEST_F(FighterFlight, StaysWholeInThePlaneAndInsideForAMinute) {
 // Headless runs replay: the same content and the same input give the same flight, to the bit.
 TEST(FighterReplay, TheSameInputGivesTheSameFlight) {
     auto fly = [] {
+        sk::testing::ScratchStore store;
         sk::World world;
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        sk::Content content(root ? root : "content");
-        EXPECT_TRUE(content.Load(world));
-        world.random().InitState(11);
-        sk::InputSystem::Install(world);
-        sk::UiSystem::Install(world);
-        sk::RenderSystem::Install(world);
-        world.scenes().LoadScene(0);
+        store.AttachTo(world);
+        host::BootSettings settings;
+        settings.seed = 11;
+        settings.beforeFirstScene = [](sk::World& w, std::string*) {
+            sk::InputSystem::Install(w);
+            sk::UiSystem::Install(w);
+            sk::RenderSystem::Install(w);
+            return true;
+        };
+        const auto content = BootShipped(world, settings);
+        if (!content) return std::vector<sk::Vector3>{};
         pilots::Autopilot pilot;
         host::PilotSeat seat;
         for (int frame = 0; frame < 600; ++frame) {

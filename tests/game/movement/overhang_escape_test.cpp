@@ -3,13 +3,10 @@
 // joystick pushed toward the overhang's nearer open end and a little up; it must be out within 5 s.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/core/content.h"
 #include "engine/core/game_object.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -21,6 +18,8 @@
 #include "game/ai/ai_input_handler.h"
 #include "game/core/value_assets.h"
 #include "game/match/levle_loader.h"
+#include "tests/game/match/shipped_fixture.h"
+#include "tests/support/scratch_store.h"
 
 namespace game::testing {
 namespace {
@@ -64,18 +63,22 @@ bool OpenAt(sk::Vector3 p, float radius) {
 }
 
 TEST(ArenaOverhangs, AFighterFliesOutFromUnderEveryOverhangOfEveryArenaWithinFiveSeconds) {
-    const char* root = std::getenv("SKYKNOCK_CONTENT");
     int tried = 0;
     for (int level = 0; level < 8; ++level) {
+        sk::testing::ScratchStore store;
         sk::World world;
-        world.MakeCurrent();
-        sk::Content content(root ? root : "content");
-        ASSERT_TRUE(content.Load(world));
-        sk::InputSystem::Install(world);
-        sk::UiSystem::Install(world);
-        world.assets().Find<IntValue>("PlayerLevel")->Value = level;
-        world.assets().Find<IntValue>("Onboarding")->Value = level == 0 ? 0 : 1;
-        world.scenes().LoadScene(0);
+        store.AttachTo(world);
+        StartedBefore(store.prefs());
+        host::BootSettings settings;
+        settings.beforeFirstScene = [level](sk::World& w, std::string*) {
+            sk::InputSystem::Install(w);
+            sk::UiSystem::Install(w);
+            w.assets().Find<IntValue>("PlayerLevel")->Value = level;
+            w.assets().Find<IntValue>("Onboarding")->Value = level == 0 ? 0 : 1;
+            return true;
+        };
+        const auto content = BootShipped(world, settings);
+        ASSERT_NE(content, nullptr);
         world.Step(kFrame);
         for (AIInputHandler* opponent : world.FindObjectsOfType<AIInputHandler>()) world.Destroy(opponent->gameObject());
         if (sk::GameObject* spawner = world.Find("Spawner")) spawner->SetActive(false);
