@@ -2,12 +2,11 @@
 // the mixer's cost per device buffer of 1024 frames with all 32 voices sounding.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "bench/shipped_boot.h"
 #include "engine/core/asset_store.h"
-#include "engine/core/content.h"
 #include "engine/core/world.h"
 #include "engine/services/audio/audio_mixer.h"
 #include "engine/services/audio/sound_effect.h"
@@ -20,9 +19,7 @@ constexpr int kBufferFrames = 1024;
 
 std::vector<sk::SynthSpec> shippedSpecs() {
     sk::World world;
-    const char* root = std::getenv("SKYKNOCK_CONTENT");
-    sk::Content content(root ? root : "content");
-    if (!content.Load(world)) std::abort();
+    const auto content = sk::bench::BootShipped(world, {.firstScene = false});
     std::vector<sk::SynthSpec> specs;
     for (const sk::SoundEffect* e : world.assets().FindAll<sk::SoundEffect>()) specs.push_back(e->spec());
     return specs;

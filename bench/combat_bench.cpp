@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/shipped_boot.h"
 #include "tests/support/allocations/allocation_count.h"
 #include "engine/core/content.h"
 #include "engine/core/layers.h"
@@ -64,9 +65,7 @@ struct GameScene {
     std::vector<sk::Ref<game::BulletInitializer>> flying;
 
     GameScene() {
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<sk::Content>(root ? root : "content");
-        if (!content->Load(world)) std::abort();
+        content = sk::bench::BootShipped(world, {.firstScene = false});
         world.Instantiate(world.assets().FindTemplate(host::names::kFirstArena));
         world.assets().Find<game::BoolValue>(host::names::kGameStarted)->Value = true;
         for (const Vector3& at : kSpawnPoints) {

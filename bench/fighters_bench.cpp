@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/shipped_boot.h"
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
 #include "game/host/round_watcher.h"
@@ -54,11 +55,7 @@ struct Round {
     int rounds = 0;
 
     explicit Round(int extraOpponents) : extra(extraOpponents) {
-        world.MakeCurrent();
-        world.random().InitState(7);
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<sk::Content>(root ? root : "content");
-        if (!content->Load(world)) std::abort();
+        content = sk::bench::BootShipped(world, {.seed = 7, .firstScene = false});
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
         sk::RenderSystem::Install(world);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/shipped_boot.h"
 #include "game/host/content_names.h"
 #include "game/host/pilot_seat.h"
 #include "game/host/round_watcher.h"
@@ -152,15 +153,11 @@ struct GameFrame {
     bool ok = false;
 
     GameFrame() {
-        world.MakeCurrent();
-        world.random().InitState(7);
         Display* d = display();
         std::string error;
         auto device = d ? d->CreateDevice(error) : nullptr;
         if (!device) return;
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<Content>(root ? root : "content");
-        if (!content->Load(world)) return;
+        content = BootShipped(world, {.seed = 7, .firstScene = false});
         InputSystem::Install(world);
         UiSystem::Install(world);
         renderer = RenderSystem::Install(world, std::move(device));

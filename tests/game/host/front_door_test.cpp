@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -15,9 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Benchmarks of one part of the game (the bullet pool, the event assets) measure that part
-// itself, not the game as a host runs it.
-const std::set<std::string> kComponentBenchmarks = {"bench/combat_bench.cpp", "bench/events_bench.cpp"};
+// Benchmarks of one part of the game measure that part itself, not the game as a host runs it,
+// so they include that part as its tests do, and nothing else of the game past the door: the
+// bullet pool and the fighters' health (with the value assets they read), the event assets.
+const std::map<std::string, std::regex> kComponentBenchmarks = {
+    {"bench/combat_bench.cpp", std::regex(R"re(#include\s+"game/(?!host/|combat/|core/))re")},
+    {"bench/events_bench.cpp", std::regex(R"re(#include\s+"game/(?!host/|core/))re")},
+};
+
+// Content loaded by hand, past host::Boot: a Content made (named or not) or loaded.
+constexpr const char* kContentByHand =
+    R"re(\bContent(\s+\w+)?\s*[({]|make_unique<(sk::)?Content>|->Load\(|\.Load\(\*?world)re";
 
 bool IsSource(const fs::path& p) { return p.extension() == ".cpp" || p.extension() == ".h"; }
 
@@ -38,17 +47,30 @@ TEST(FrontDoor, HostsIncludeTheGameOnlyThroughGameHost) {
     for (const char* folder : {"app", "pilots", "bench"})
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const fs::path file = entry.path();
-            if (!IsSource(file) || kComponentBenchmarks.count(file.generic_string())) continue;
+            if (!IsSource(file)) continue;
             ++scanned;
-            offenders += Matches(file, pastTheDoor);
+            const auto part = kComponentBenchmarks.find(file.generic_string());
+            offenders += Matches(file, part == kComponentBenchmarks.end() ? pastTheDoor : part->second);
         }
     EXPECT_GT(scanned, 20);
     EXPECT_EQ(offenders, "") << "hosts include game/host/ only; give the front door what they need";
 }
 
+TEST(FrontDoor, BenchmarksLoadTheShippedContentThroughBoot) {
+    std::string offenders;
+    int scanned = 0;
+    for (const auto& entry : fs::directory_iterator("bench")) {
+        if (!IsSource(entry.path())) continue;
+        ++scanned;
+        offenders += Matches(entry.path(), std::regex(kContentByHand));
+    }
+    EXPECT_GT(scanned, 5);
+    EXPECT_EQ(offenders, "") << "benchmarks load the content with sk::bench::BootShipped (bench/shipped_boot.h)";
+}
+
 TEST(FrontDoor, FixturesStartTheShippedGameThroughBoot) {
-    // Content loaded or a scene opened by hand, past host::Boot.
-    const std::regex byHand(R"re(sk::Content\s*(\w+\s*)?[({]|make_unique<sk::Content>|->Load\(|\.Load\(\*?world|LoadScene\(0\))re");
+    // Besides the content, the first scene: a fixture's game starts where Boot starts it.
+    const std::regex byHand(std::string(kContentByHand) + R"re(|LoadScene\(0\))re");
     std::string offenders;
     int fixtures = 0;
     for (const auto& entry : fs::recursive_directory_iterator("tests")) {
