@@ -36,8 +36,8 @@ protected:
         store.AttachTo(world);
         game::testing::StartedBefore(store.prefs());
         BootSettings settings;
-        settings.seed = 5;
         settings.beforeFirstScene = [](sk::World& w, std::string*) {
+            w.random().InitState(5);
             sk::InputSystem::Install(w);
             sk::UiSystem::Install(w);
             sk::RenderSystem::Install(w);
