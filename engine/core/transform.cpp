@@ -17,18 +17,17 @@ SK_REFLECT(Transform) {
 }
 
 namespace {
-uint64_t globalStamp = 0;
-uint64_t watchedStamp = 0;
 uint64_t parentChangeCount = 0;
 }
 
 // The newest stamp is the largest, so it is simply handed down: a change of this transform
 // is a change of everything below it. Systems read stamps far more often than transforms move.
 void Transform::touch() {
-    stampBelow(++globalStamp);
-    if (watchedBelow_ > 0) watchedStamp = globalStamp;
+    World& w = gameObject()->world();
+    stampBelow(++w.transformStamp_);
+    if (watchedBelow_ > 0) w.watchedTransformStamp_ = w.transformStamp_;
 }
-uint64_t Transform::lastWatchedChangeStamp() { return watchedStamp; }
+uint64_t Transform::lastWatchedChangeStamp(const World& world) { return world.watchedTransformStamp_; }
 
 void Transform::Watch(int delta) {
     for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
@@ -37,7 +36,7 @@ void Transform::stampBelow(uint64_t stamp) {
     stamp_ = stamp;
     for (Transform* c : children_) c->stampBelow(stamp);
 }
-uint64_t Transform::lastChangeStamp() { return globalStamp; }
+uint64_t Transform::lastChangeStamp(const World& world) { return world.transformStamp_; }
 uint64_t Transform::parentChanges() { return parentChangeCount; }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

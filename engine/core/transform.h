@@ -55,12 +55,13 @@ public:
 
     // Counts every change of this transform or an ancestor; systems use it to notice moves.
     uint64_t changeStamp() const { return stamp_; }
-    // The stamp of the latest change of any transform: nothing moved while it stays the same.
-    static uint64_t lastChangeStamp();
+    // The stamp of the latest change of any transform in `world`: nothing there moved while it
+    // stays the same.
+    static uint64_t lastChangeStamp(const World& world);
     // A system that must notice moves of this transform watches it (+1, and -1 when done):
     // lastWatchedChangeStamp then changes when it or an ancestor moves, and only then.
     void Watch(int delta);
-    static uint64_t lastWatchedChangeStamp();
+    static uint64_t lastWatchedChangeStamp(const World& world);
     // Counts every change of any transform's parent: layouts that depend on parents only redo
     // their work when it moves.
     static uint64_t parentChanges();

@@ -239,6 +239,10 @@ private:
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;  // the list stays sorted by id
     uint64_t routineFrame_ = 0;    // frames begun: a wait made between frames ends in the next one
+    // Transforms' change stamps count within their own world: one world's moves never make
+    // another's systems walk their bodies again.
+    uint64_t transformStamp_ = 0;         // of the latest change of any transform
+    uint64_t watchedTransformStamp_ = 0;  // of the latest change of a watched one
     bool resumingRoutines_ = false;
     std::vector<Ref<Object>> destroyQueue_;
     struct DelayedDestroy {

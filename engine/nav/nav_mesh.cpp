@@ -67,7 +67,7 @@ std::vector<Vector2> Hull(std::vector<Vector2> p) {
 }  // namespace
 
 namespace {
-// The last mesh built (per thread), by what it was built from: every round loads the same arena
+// The last mesh a world built, by what it was built from: every round loads the same arena
 // again, and the same inputs give the same mesh.
 struct BuiltMesh {
     Vector2 min{0}, max{0};
@@ -86,7 +86,6 @@ struct BuiltMesh {
         return true;
     }
 };
-thread_local BuiltMesh lastBuilt;
 }  // namespace
 
 struct NavMesh::Impl {
@@ -95,6 +94,7 @@ struct NavMesh::Impl {
     RcPtr<dtCrowd> crowd;
     std::vector<NavMeshAgent*> agents;
     int polygons = 0;
+    BuiltMesh lastBuilt;  // kept across Clear, for the next round's arena
 
     const dtCrowdAgent* agentOf(const NavMeshAgent* a) const {
         return crowd && a->index_ >= 0 ? const_cast<dtCrowd*>(crowd.get())->getAgent(a->index_) : nullptr;
@@ -185,7 +185,7 @@ bool NavMesh::Build(Vector2 min, Vector2 max, const std::vector<NavObstacle>& ob
                     const NavMeshBuildSettings& settings) {
     Clear();
     if (!(max.x > min.x && max.y > min.y) || !(settings.cellSize > 0)) return false;
-    BuiltMesh& built = lastBuilt;
+    BuiltMesh& built = impl_->lastBuilt;
     if (built.data.empty() || !built.same(min, max, obstacles, settings)) {
         built.data.clear();
         int polygons = 0;

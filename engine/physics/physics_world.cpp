@@ -530,8 +530,8 @@ void PhysicsWorld::Impl::updateAabb(BodyRec& r) {
 }
 
 void PhysicsWorld::Impl::syncMoved() {
-    if (Transform::lastWatchedChangeStamp() == syncedStamp) return;  // nothing moved since the last walk
-    syncedStamp = Transform::lastWatchedChangeStamp();
+    if (Transform::lastWatchedChangeStamp(world) == syncedStamp) return;  // nothing moved since the last walk
+    syncedStamp = Transform::lastWatchedChangeStamp(world);
     for (BodyRec* r : recs) {
         const Transform* t = r->transform;
         const uint64_t stamp = t->changeStamp();
@@ -663,7 +663,7 @@ void PhysicsWorld::Impl::afterStep() {
         if (stamp != r->stamp && r->standalone) placeFromTransform(*r);
         r->stamp = stamp;
     }
-    syncedStamp = Transform::lastWatchedChangeStamp();
+    syncedStamp = Transform::lastWatchedChangeStamp(world);
 }
 
 // ---- PhysicsWorld -----------------------------------------------------------------------
