@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/per_world.h"
 #include "game/services/persistent_data.h"
 
 namespace game {
@@ -26,9 +27,11 @@ SK_REFLECT(ToggleControllerPersonalisedAds) {
     SK_METHODS(CheckPersonalisedAds);
 }
 
-float ToggleController::t = 0;
-float ToggleControllerAnalytics::t = 0;
-float ToggleControllerPersonalisedAds::t = 0;
+float& ToggleController::t(sk::World& world) { return WorldValue<ToggleController, float>(world); }
+float& ToggleControllerAnalytics::t(sk::World& world) { return WorldValue<ToggleControllerAnalytics, float>(world); }
+float& ToggleControllerPersonalisedAds::t(sk::World& world) {
+    return WorldValue<ToggleControllerPersonalisedAds, float>(world);
+}
 
 namespace {
 

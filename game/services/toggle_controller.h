@@ -43,7 +43,7 @@ protected:
     void Toggle(bool on);
     // Puts track colour and knob on the side of `isOn` at once.
     void ShowState();
-    // The progress shared by every switch of the concrete class.
+    // The progress shared by every switch of the concrete class in this world.
     virtual float& progress() = 0;
     virtual void OnSwitched() {}
 
@@ -59,12 +59,13 @@ class ToggleController : public ToggleControllerBase {
     SK_OBJECT(ToggleController, ToggleControllerBase)
 public:
     bool hasAccepted = false;
-    static float t;
+    // The slide's progress, from 0 to 1, shared by every switch of this class in `world`.
+    static float& t(sk::World& world);
 
     void Start() override;
 
 protected:
-    float& progress() override { return t; }
+    float& progress() override { return t(world()); }
     void OnSwitched() override { hasAccepted = isOn; }
 };
 
@@ -72,13 +73,14 @@ class ToggleControllerAnalytics : public ToggleControllerBase {
     SK_OBJECT(ToggleControllerAnalytics, ToggleControllerBase)
 public:
     sk::Ref<sk::GameObject> data;
-    static float t;
+    // The slide's progress, from 0 to 1, shared by every switch of this class in `world`.
+    static float& t(sk::World& world);
 
     void CheckAnalyticsChoice();
     void Start() override;
 
 protected:
-    float& progress() override { return t; }
+    float& progress() override { return t(world()); }
     void OnSwitched() override;
 };
 
@@ -87,7 +89,8 @@ class ToggleControllerPersonalisedAds : public ToggleControllerBase {
 public:
     sk::Ref<sk::GameObject> data;
     sk::Ref<sk::GameObject> seePersonalisedAds;
-    static float t;
+    // The slide's progress, from 0 to 1, shared by every switch of this class in `world`.
+    static float& t(sk::World& world);
 
     static constexpr const char* kOnLabel = "See ads tailored by your interests";
     static constexpr const char* kOffLabel = "Don't see ads personalised by your interests";
@@ -96,7 +99,7 @@ public:
     void Start() override;
 
 protected:
-    float& progress() override { return t; }
+    float& progress() override { return t(world()); }
     void OnSwitched() override;
 
 private:

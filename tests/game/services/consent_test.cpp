@@ -369,14 +369,14 @@ TEST_F(ConsentScreen, ASwitchSlidesItsKnobAndBlendsItsTrack) {
     world->Step(1.0f / 60);
     // Progress grows twice a frame: speed x frame time for the colour, again for the knob.
     const float t = 2 * toggle->speed / 60;
-    EXPECT_NEAR(ToggleController::t, t, 1e-4);
+    EXPECT_NEAR(ToggleController::t(*world), t, 1e-4);
     EXPECT_NEAR(knob->anchoredPosition().x, std::lerp(toggle->onPosX(), toggle->offPosX(), t), 1e-3);
     EXPECT_TRUE(toggle->switching());
     world->RunFrames(30);
     EXPECT_FALSE(toggle->switching());
     EXPECT_FALSE(toggle->isOn);
     EXPECT_FALSE(toggle->hasAccepted);
-    EXPECT_EQ(ToggleController::t, 0);
+    EXPECT_EQ(ToggleController::t(*world), 0);
     EXPECT_FLOAT_EQ(knob->anchoredPosition().x, toggle->offPosX());
 }
 

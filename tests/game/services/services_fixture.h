@@ -28,10 +28,6 @@ public:
     using CoreWorld::prefs;
     using CoreWorld::world;
 
-    ShippedServices() {
-        ToggleController::t = ToggleControllerAnalytics::t = ToggleControllerPersonalisedAds::t = 0;
-    }
-
     void Run(int frames = 2) {
         content = BootShipped(*world);
         ASSERT_NE(content, nullptr);
