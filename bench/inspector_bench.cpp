@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/inspector/inspector_overlay.h"
+#include "bench/shipped_boot.h"
 #include "engine/core/content.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -48,15 +49,11 @@ struct WindowFrame {
     bool ok = false;
 
     explicit WindowFrame(Inspector inspector) {
-        world.MakeCurrent();
-        world.random().InitState(7);
         sk::Display* d = display();
         std::string error;
         auto device = d ? d->CreateDevice(error) : nullptr;
         if (!device) return;
-        const char* root = std::getenv("SKYKNOCK_CONTENT");
-        content = std::make_unique<sk::Content>(root ? root : "content");
-        if (!content->Load(world)) return;
+        content = sk::bench::BootShipped(world, {.seed = 7, .firstScene = false});
         sk::InputSystem::Install(world);
         sk::UiSystem::Install(world);
         renderer = sk::RenderSystem::Install(world, std::move(device));
