@@ -212,6 +212,11 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     Preferences* preferences_ = nullptr;
 
+    // Transforms' change stamps count within their own world: one world's moves never make
+    // another's systems walk their bodies again.
+    // Declared before the objects, whose transforms may still move while they go.
+    uint64_t transformStamp_ = 0;         // of the latest change of any transform
+    uint64_t watchedTransformStamp_ = 0;  // of the latest change of a watched one
     std::vector<std::unique_ptr<GameObject>> objects_;      // every live scene object, by creation
     std::vector<std::unique_ptr<GameObject>> prototypes_;   // template parts, never awake
     std::vector<Component*> components_;                    // every scene component, by creation
@@ -239,10 +244,6 @@ private:
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;  // the list stays sorted by id
     uint64_t routineFrame_ = 0;    // frames begun: a wait made between frames ends in the next one
-    // Transforms' change stamps count within their own world: one world's moves never make
-    // another's systems walk their bodies again.
-    uint64_t transformStamp_ = 0;         // of the latest change of any transform
-    uint64_t watchedTransformStamp_ = 0;  // of the latest change of a watched one
     bool resumingRoutines_ = false;
     std::vector<Ref<Object>> destroyQueue_;
     struct DelayedDestroy {
