@@ -12,6 +12,7 @@
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
 #include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
 #include "game/combat/bullet_shoot_handler.h"
@@ -138,7 +139,10 @@ TEST_F(WatchedGame, AChangedTemplateArrivesWithTheNextRoundsSceneAndTheGamePlays
 TEST_F(WatchedGame, ABrokenSaveIsShownAndTheGameKeepsItsLastGoodContent) {
     edit("assets/combat.json", "\"name\": \"Gun_Settings\"", "\"bulletDamage\": 12", "\"bulletDamage\": \"lots\"");
     edit("assets/economy.json", "\"name\": \"DamagePrice\"", "\"startLevel\": 60", "\"startLevel\": 600");
+    sk::LogCapture log;
     watch->Poll();
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the edit is not applied (1 problem)")) << "and in the log";
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "/bulletDamage: expected int, found string \"lots\""));
     const std::string shown = watch->shownText();
     EXPECT_NE(shown.find("Content not applied"), std::string::npos) << shown;
     EXPECT_NE(shown.find("assets/combat.json:/assets/"), std::string::npos) << shown;

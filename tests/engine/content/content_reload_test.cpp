@@ -11,6 +11,7 @@
 #include "engine/core/content.h"
 #include "engine/core/content_reload.h"
 #include "engine/core/content_watcher.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -174,8 +175,11 @@ TEST_F(LiveGame, ABrokenEditChangesNothingAndSaysWhereItIsBroken) {
                 {"type": "Tuning", "name": "Gun", "speed": 9, "damage": 10, "levels": 3},
                 {"type": "Tuning", "name": "Jet", "speed": 5, "partner": {"asset": "Gun"}}]})");
         write(edit.file, edit.text);
+        LogCapture log;
         const ContentReloadReport report = reload->Reload();
         ASSERT_TRUE(report.refused());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "the edit is not applied")) << "the log says so too";
+        for (const auto& problem : report.problems) EXPECT_TRUE(log.Contains(LogLevel::Error, problem.toString()));
         EXPECT_EQ(report.problems.front().file, edit.file);
         EXPECT_EQ(report.problems.front().pointer.rfind(edit.pointer, 0), 0u) << report.problems.front().toString();
         EXPECT_EQ(reload->problems().size(), report.problems.size()) << "kept for the screen until mended";
@@ -201,8 +205,11 @@ SK_REFLECT(Other) {}
 TEST_F(LiveGame, AnAssetThatChangesItsTypeIsRefusedAndOneAddedJoinsTheLiveStore) {
     write("assets/tunings.json", R"({"assets": [
         {"type": "Tuning", "name": "Gun", "speed": 8, "damage": 10, "levels": 3}, {"type": "Other", "name": "Jet"}]})");
+    LogCapture log;
     const ContentReloadReport refused = reload->Reload();
     ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "the edit is not applied (1 problem)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, refused.problems.front().toString()));
     EXPECT_EQ(refused.problems.front().toString(),
               "assets/tunings.json:/assets/1/type: \"Jet\" was a Tuning when the game started; a data asset's type "
               "changes when the game starts again");

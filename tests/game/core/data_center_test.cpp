@@ -269,16 +269,21 @@ TEST_F(SaveStore, AResetWhoseMarkCannotBeWrittenIsNotDoneTwice) {
     MakeStore({coins});
     EXPECT_EQ(coins->Value, 8) << "the next start loads, it does not reset";
     EXPECT_FALSE(prefs->HasKey("JsonData.beforeReset.2"));
+    // Each refused try said so.
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "set 'FRESHBUILD' failed"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "Progress is not being saved"));
 }
 
 // Quitting while the mark is still refused says that the next start resets again.
 TEST_F(SaveStore, QuittingWithTheMarkUnwrittenSaysTheNextStartResetsAgain) {
     sk::testing::RefuseWritesTo(dir / sk::kPreferencesFile, kFreshBuildKey);
-    MakeStore({MakeInt("Coins", 40, 5)});
     sk::LogCapture log;
+    MakeStore({MakeInt("Coins", 40, 5)});
     EXPECT_FALSE(QuitGame(*world));
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the first-run mark \"FRESHBUILD\" could not be written"));
     EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "the next start resets the progress again"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "set 'FRESHBUILD' failed"));
+    EXPECT_TRUE(log.Contains(sk::LogLevel::Error, "Progress is not being saved"));
     sk::testing::AllowWrites(dir / sk::kPreferencesFile);
 }
 
