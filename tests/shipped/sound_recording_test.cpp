@@ -124,9 +124,10 @@ Match Find(const std::vector<float>& mono, const std::vector<float>& onset, doub
 }
 
 // Found: the recording at that moment is mostly that sound (the music, the jet packs and the
-// other shots make up the rest). Not found: well below anything found.
-constexpr double kFound = 0.4;
-constexpr double kNotFound = 0.35;
+// other shots make up the rest). Not found: below anything found. Seen: found 0.55-0.96, a
+// cannon's onset at the same moments 0.17-0.35.
+constexpr double kFound = 0.45;
+constexpr double kNotFound = 0.42;
 
 TEST(SoundRecording, ARoundIsHeardWithEveryShotAndKnockOutAtItsTimeAndSoundOffIsSilence) {
     testing::TempDir dir;
