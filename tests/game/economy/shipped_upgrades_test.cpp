@@ -50,6 +50,22 @@ TEST(ShippedUpgrades, FirstLevelsCostAboutARoundAndEveryLevelGivesItsStep) {
     EXPECT_EQ(health->GetMyValueCustomInt(25), 350);  // the line goes on past the table
 }
 
+// The autopilot's median round pays two kills' worth (kills, and a knockout victory's three):
+// each of the first five Income levels pays its price back within ten such rounds.
+TEST(ShippedUpgrades, EachOfTheFirstIncomeLevelsPaysForItselfWithinTenRounds) {
+    sk::World world;
+    sk::Content content(ContentRoot());
+    ASSERT_TRUE(content.Load(world));
+    auto* price = world.assets().Find<UpgradeScriptable>("MoneyUpgrade")->priceCurveUpgradeInt.get();
+    auto* income = world.assets().Find<CurveReader>("MoneyReader");
+    ASSERT_TRUE(price && income);
+    constexpr int kKillsWorthARound = 2, kRounds = 10;
+    for (int level = 0; level < 5; ++level) {
+        const int more = income->GetMyValueCustomInt(level + 1) - income->GetMyValueCustomInt(level);
+        EXPECT_LE(price->GetValueAtLevel(level), kRounds * kKillsWorthARound * more) << "level " << level;
+    }
+}
+
 // A checker run on a small content folder with one good and two empty curves.
 TEST(ContentCheck, ReportsACurveWithNoEntries) {
     sk::testing::TempDir dir;
