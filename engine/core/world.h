@@ -34,7 +34,16 @@ class Preferences;
 // first, whichever system was installed first: physics steps the bodies before navigation moves
 // its agents; input takes this frame's touches before the UI; the UI lays itself out before the
 // renderer draws it. Outside services (haptics, browser, prompts) come last: they only keep state.
-enum class SystemOrder : int { Physics = 100, Navigation = 200, Input = 300, UI = 400, Renderer = 500, Services = 600 };
+// Recorder: after everything a step moves (the knock-out replay keeps its poses there).
+enum class SystemOrder : int {
+    Physics = 100,
+    Navigation = 200,
+    Input = 300,
+    UI = 400,
+    Renderer = 500,
+    Services = 600,
+    Recorder = 700
+};
 
 // An engine service plugged into the frame loop (physics, navigation, rendering, input).
 class EngineSystem {

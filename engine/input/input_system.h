@@ -78,6 +78,7 @@ public:
     bool GetKey(const std::string& name) const;
     bool GetKeyDown(const std::string& name) const;
     bool GetKeyUp(const std::string& name) const;
+    bool anyKeyDown() const { return !keysDown_.empty(); }
     // WASD and the arrow keys as a direction (each axis -1..1, diagonals normalised).
     Vector2 KeyboardStick() const;
     Vector2 gamepadStick() const { return gamepad_; }

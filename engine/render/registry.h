@@ -33,6 +33,12 @@ public:
         if (stale) std::erase_if(items_, [](const Ref<T>& r) { return !r; });
         return out;
     }
+    // Calls f for each live entry in the order they joined, making no list (for per-step work).
+    template <class F>
+    void ForEachLive(F&& f) const {
+        for (const auto& r : items_)
+            if (T* t = r.get()) f(t);
+    }
     size_t size() const { return items_.size(); }
 
 private:

@@ -212,5 +212,23 @@ TEST(SimulateCommand, CheckLooksAtTheOptionsAndPlaysNothing) {
     EXPECT_NE(bad.output.find("has no field \"noSuchField\""), std::string::npos) << bad.output;
 }
 
+TEST(SimulateCommand, RecordingTheReplayLeavesEveryRoundAsItWas) {
+    sk::testing::TempDir dir;
+    const std::string common = " --quiet --workers 2 --runs 2 --rounds 3 --cap 20 --seed 4 --json ";
+    const auto plain = sk::testing::RunSkyknock("simulate" + common + (dir / "plain.json").string());
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    const auto recorded = sk::testing::RunSkyknock("simulate --set Replay.recordWithoutScreen=true" + common +
+                                                   (dir / "recorded.json").string());
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    sk::Json a = ReadJson(dir / "plain.json"), b = ReadJson(dir / "recorded.json");
+    ASSERT_TRUE(a.is_object());
+    ASSERT_EQ(a["roundList"].size(), 6u);
+    EXPECT_EQ(b["overrides"][0], "Replay.recordWithoutScreen=true");
+    // The report names the override it ran with; everything else is the same.
+    a.erase("overrides");
+    b.erase("overrides");
+    EXPECT_EQ(a, b);
+}
+
 }  // namespace
 }  // namespace skyknock::sim
