@@ -55,13 +55,14 @@ TEST_F(ReplayPicture, AFrameOfTheReplayIsTheRoundsFrameOfThatInstant) {
     // longer than a step: the recording keeps a step as its last frame drew it).
     std::vector<uint8_t> round, replay, empty;
     uint64_t step = 0;
-    // Drawing places bodies at their last step's pose (fraction 1 of the way from the step before).
-    const float fraction = 1;
+    float fraction = 1;
     for (int frame = 0; frame < 40; ++frame) {
         world.Step(frame % 3 == 0 ? 1.0f / 33 : 1.0f / 47);
         if (frame == 25) {
             ASSERT_TRUE(renderer->ReadScreen(round));
             step = recorder->tape().newestStep();
+            // Where drawing stood between the last two steps: the fighters' bodies are drawn there.
+            fraction = world.clock().fixedStepFraction;
         }
     }
     recorder->Freeze();
