@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/core/transform.h"
-#include "tests/engine/audio/allocation_counter.h"
+#include "tests/support/allocations/allocation_count.h"
 #include "tests/game/replay/replay_fixture.h"
 
 namespace game::testing {
@@ -79,7 +79,7 @@ TEST_F(ReplayDuel, AfterTheFirstSecondAStepAllocatesNothing) {
     world.RunSeconds(settings->secondsKept + 1);  // the window has filled once, bullets have flown
     for (int i = 0; i < 150; ++i) {
         world.RunFrames(1);
-        sk::testing::AllocationCounter counter;
+        sk::measure::AllocationCounter counter;
         recorder->RecordStep();
         EXPECT_EQ(counter.count(), 0u) << "step " << i;
         if (counter.count() != 0) break;
