@@ -58,7 +58,11 @@ void ReplayRecorder::RecordStep() {
         if (slot.within) keepOnItsOwn(slot, *r);
         TapeTrack& t = tape_.track(static_cast<uint16_t>(slot.track));
         noteLook(slot, *r);
-        if (t.lastSeen == step_) return;
+        const uint32_t bit = slot.look < 32 ? 1u << slot.look : 0u;
+        if (t.lastSeen == step_) {
+            tape_.Newest()[t.entry].looksDrawn |= bit;
+            return;
+        }
         const sk::Transform* carrier = t.source.get();
         if (!carrier) return;
         const BulletInitializer* bullet = bulletOf_[static_cast<size_t>(slot.track)].get();
@@ -72,7 +76,7 @@ void ReplayRecorder::RecordStep() {
             tape_.Log(shot);
         }
         t.lastSeen = step_;
-        tape_.Add({static_cast<uint16_t>(slot.track), drawnRule(t), {carrier->position(), carrier->rotation()}});
+        t.entry = tape_.Add({static_cast<uint16_t>(slot.track), drawnRule(t), {carrier->position(), carrier->rotation()}, bit});
     });
     if (step_ % kForgetEvery == 0) forgetGone();
 }

@@ -112,6 +112,9 @@ void ReplayStage::Show(uint64_t step, float fraction) {
         }
         const ReplayPose p = DrawnPose(*cur, entry(before, previous_[t]), carrierCur, carrierPrev, fraction);
         copy->transform()->SetPositionAndRotation(p.position, p.rotation);
+        // Only the looks that drew then (a shield's glow, a flash come and go).
+        for (size_t l = 0; l < copies_[t].looks.size(); ++l)
+            if (sk::MeshRenderer* r = copies_[t].looks[l].get()) r->setEnabled(l >= 32 || (cur->looksDrawn >> l) & 1u);
     }
     // Each look as it was then: the tape keeps its latest, and the first change after this
     // step tells what it was before.

@@ -63,10 +63,11 @@ void ReplayTape::BeginStep(uint64_t step) {
     slots_[step % slots_.size()] = Slot{step, 0};
 }
 
-void ReplayTape::Add(const TapeEntry& entry) {
+uint32_t ReplayTape::Add(const TapeEntry& entry) {
     Slot& slot = slots_[newest_ % slots_.size()];
     if (slot.count == perStep_) grow();
-    entries_[(newest_ % slots_.size()) * perStep_ + slot.count++] = entry;
+    entries_[(newest_ % slots_.size()) * perStep_ + slot.count] = entry;
+    return slot.count++;
 }
 
 void ReplayTape::grow() {

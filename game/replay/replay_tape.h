@@ -32,6 +32,8 @@ struct TapeEntry {
     uint16_t track = 0;
     int16_t drawn = kDrawnAtStep;
     ReplayPose pose;
+    // Which of the track's looks drew at this step (bit i: look i; looks past 32 always draw).
+    uint32_t looksDrawn = 0;
 };
 
 // One renderer of a recorded object: what its copy draws, placed relative to the object.
@@ -55,6 +57,7 @@ struct TrackLook {
 struct TapeTrack {
     sk::Ref<sk::Transform> source;
     uint64_t lastSeen = 0;
+    uint32_t entry = 0;  // where its entry of the newest step is
     bool inUse = false;
     std::vector<TrackLook> looks;
 };
@@ -95,7 +98,8 @@ public:
 
     // Opens the next step (steps come in order); the oldest one drops out once the window is full.
     void BeginStep(uint64_t step);
-    void Add(const TapeEntry& entry);
+    // Returns where in the step the entry went.
+    uint32_t Add(const TapeEntry& entry);
     // The newest step's entries, to bring up to date with what a frame draws.
     std::span<TapeEntry> Newest();
     void Log(const ReplayEvent& event);
