@@ -1,5 +1,6 @@
 #pragma once
-// Watches a content folder for saved files, with inotify: one watch per folder (folders made
+// Watches a content folder for saved files, with inotify (on the desktop; the browser build
+// cannot watch and says so through error()): one watch per folder (folders made
 // later are watched as they appear). A file counts as saved when a writer closes it
 // (IN_CLOSE_WRITE) or when it is moved in (IN_MOVED_TO), as editors that save to a temporary
 // file and rename it over the old one do. Only content files (.json) are reported; an editor's
