@@ -30,6 +30,7 @@
 #include "game/core/input_manager.h"
 #include "game/host/content_names.h"
 #include "tests/engine/render/gpu_display.h"
+#include "tests/support/sdl_events.h"
 
 namespace skyknock::inspector {
 namespace {
@@ -98,14 +99,7 @@ protected:
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
         return e;
     }
-    static SDL_Event Mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        return e;
-    }
+    static SDL_Event Mouse(Uint32 type, int x, int y) { return sk::testing::LeftButtonEvent(type, x, y); }
     void PressF1() {
         Push(Key(SDL_KEYDOWN, SDLK_F1));
         Push(Key(SDL_KEYUP, SDLK_F1));

@@ -14,6 +14,7 @@
 #include "engine/ui/keyboard_focus.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/engine/render/gpu_display.h"
+#include "tests/support/sdl_events.h"
 
 namespace sk {
 namespace {
@@ -31,14 +32,7 @@ protected:
         upConnection = input->OnFingerUp.Add([this](Finger& f) { ups.push_back(f.screenPosition); });
     }
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    static SDL_Event mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        return e;
-    }
+    static SDL_Event mouse(Uint32 type, int x, int y) { return testing::LeftButtonEvent(type, x, y); }
     static SDL_Event touch(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event e{};
         e.type = type;

@@ -18,16 +18,7 @@ namespace {
 
 class RoundCover : public ShippedServices {
 public:
-    // Past the consent notice, the round started as the first touch of the joystick starts it.
-    void StartRound() {
-        Run();
-        // Only the first launch asks.
-        if (Shown("ConsentScreen/Windows/FirstWindow")) Press("ConsentScreen/Windows/FirstWindow/Panel/Play");
-        world->RunFrames(2);
-        Asset<BoolValue>("GameStarted")->MyValue(true);
-        Asset<GameEvent>("OnGameStarted")->Raise();
-        world->RunSeconds(1.0f);
-    }
+    void StartRound() { ShippedServices::StartRound(1.0f); }
     template <class T>
     T* On(const std::string& path) {
         sk::GameObject* o = At(path);

@@ -20,14 +20,7 @@ namespace {
 
 class ReplayRoundEnd : public ShippedServices {
 public:
-    void StartRound() {
-        Run();
-        if (Shown("ConsentScreen/Windows/FirstWindow")) Press("ConsentScreen/Windows/FirstWindow/Panel/Play");
-        world->RunFrames(2);
-        Asset<BoolValue>("GameStarted")->MyValue(true);
-        Asset<GameEvent>("OnGameStarted")->Raise();
-        world->RunSeconds(2.5f);  // more than the replay shows
-    }
+    void StartRound() { ShippedServices::StartRound(2.5f); }  // more than the replay shows
     HealthHandler* Fighter(bool player) {
         for (HealthHandler* h : world->FindObjectsOfType<HealthHandler>())
             if (h->PlayerAi() == player && !h->Dead()) return h;

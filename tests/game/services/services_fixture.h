@@ -13,6 +13,8 @@
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "game/core/game_event.h"
+#include "game/core/value_assets.h"
 #include "game/services/persistent_data.h"
 #include "game/services/toggle_controller.h"
 #include "tests/game/core/core_fixture.h"
@@ -32,6 +34,16 @@ public:
         content = BootShipped(*world);
         ASSERT_NE(content, nullptr);
         world->RunFrames(frames);
+    }
+    // Past the consent notice (only the first launch asks), the round started as the first
+    // touch of the joystick starts it, then `playSeconds` of play.
+    void StartRound(float playSeconds) {
+        Run();
+        if (Shown("ConsentScreen/Windows/FirstWindow")) Press("ConsentScreen/Windows/FirstWindow/Panel/Play");
+        world->RunFrames(2);
+        Asset<BoolValue>("GameStarted")->MyValue(true);
+        Asset<GameEvent>("OnGameStarted")->Raise();
+        world->RunSeconds(playSeconds);
     }
     // A new launch of the game on the same data folder.
     void Relaunch() {
